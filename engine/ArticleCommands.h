@@ -1,0 +1,12 @@
+#pragma once
+
+#include "EcrProtocol.h"
+
+namespace dravlin {
+
+class ArticleCommands : public EcrProtocol {
+public:
+    ~ArticleCommands() override = default;
+};
+
+} // namespace dravlin

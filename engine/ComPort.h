@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PortSettings.h"
+#include "SerialLink.h"
+
+#include <string>
+
+namespace dravlin {
+
+// The serial port on POSIX terminal settings. Port n is /dev/ttyS<n-1> unless the environment
+// variable DRAVLIN_COM<n> names another device (a USB adapter, an emulator's pseudo-terminal).
+class ComPort final : public SerialLink {
+public:
+    explicit ComPort(const PortSettings& settings);
+    ~ComPort() override;
+
+    ComPort(const ComPort&) = delete;
+    ComPort& operator=(const ComPort&) = delete;
+
+    bool open() override;
+    bool close() override;
+    bool write(const std::string& text) override;
+    std::string readUntil(const std::string& terminator, int timeoutMs) override;
+    std::string readCount(int count, int timeoutMs) override;
+    bool setReadTimeout(int timeoutMs) override;
+
+    const PortSettings& settings() const { return settings_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+    // The device a port number maps to, after the environment override.
+    static std::string devicePath(int port);
+
+private:
+    std::string readOne();
+
+    PortSettings settings_;
+    int fd_ = -1;
+    int readTimeoutMs_ = 0;
+    std::string accumulated_;
+};
+
+} // namespace dravlin

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "EcrProtocol.h"
+
+namespace dravlin {
+
+class DeviceCommands : public EcrProtocol {
+public:
+    ~DeviceCommands() override = default;
+};
+
+} // namespace dravlin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Frame.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dravlin {
+
+// The eleven primitives, in slot order. The command families are written only against these.
+class EcrProtocol {
+public:
+    virtual ~EcrProtocol() = default;
+
+    virtual std::string checksum(const std::string& text) = 0;
+    virtual std::string wrapFrame(const std::string& payload) = 0;
+    virtual std::string unwrapFrame(const std::string& received) = 0;
+    virtual std::int16_t logOn() = 0;
+    virtual void sendAck() = 0;
+    virtual void sendNak() = 0;
+    virtual void notifyProgress(int value) = 0;
+    virtual std::string sendRaw(const std::string& payload) = 0;
+    virtual std::string sendTimed(const std::string& payload, int timeoutMs) = 0;
+    virtual std::string execute(const std::string& code, const ParamList& params) = 0;
+    virtual std::string sendPlain(const std::string& payload) = 0;
+};
+
+// The process-wide status of the last decoded reply.
+std::int32_t lastStatus();
+
+} // namespace dravlin

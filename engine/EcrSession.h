@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ArticleCommands.h"
+#include "DeviceCommands.h"
+#include "Hooks.h"
+#include "ReceiptCommands.h"
+#include "SerialLink.h"
+#include "SessionClock.h"
+#include "StatusReporter.h"
+
+namespace dravlin {
+
+// One connected register: the primitives implemented once for the three command families, and the
+// general configuration, report and display commands.
+class EcrSession : public ReceiptCommands, public ArticleCommands, public DeviceCommands {
+public:
+    // The link must be open already; nothing is sent. Resets the process's last status.
+    explicit EcrSession(SerialLink* link, SessionClock& clock = realClock());
+    ~EcrSession() override = default;
+
+    EcrSession(const EcrSession&) = delete;
+    EcrSession& operator=(const EcrSession&) = delete;
+
+    void setMonitorHook(MonitorHook hook) { monitorHook_ = std::move(hook); }
+    void setProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
+    void setStatusHook(StatusHook hook) { statusReporter_.setStatusHook(std::move(hook)); }
+    StatusReporter& statusReporter() { return statusReporter_; }
+
+    std::string checksum(const std::string& text) override;
+    std::string wrapFrame(const std::string& payload) override;
+    std::string unwrapFrame(const std::string& received) override;
+    std::int16_t logOn() override;
+    void sendAck() override;
+    void sendNak() override;
+    void notifyProgress(int value) override;
+    std::string sendRaw(const std::string& payload) override;
+    std::string sendTimed(const std::string& payload, int timeoutMs) override;
+    std::string execute(const std::string& code, const ParamList& params) override;
+    std::string sendPlain(const std::string& payload) override;
+
+    static constexpr int kReplyByteMs = 3000;
+    static constexpr int kLogOnMs = 1000;
+    static constexpr int kRawReplyMs = 1000;
+    static constexpr int kPollReadMs = 1000;
+    static constexpr int kPollPauseMs = 500;
+    static constexpr int kDrainMs = 1;
+    // A register printing answers ENQ with busy bytes; one that says nothing at all for this long
+    // is gone (unplugged, switched off), so the wait ends with CommError 10.
+    static constexpr int kSilenceLimitMs = 30 * 1000;
+    // The longest reports print for a few minutes; a register busy for longer than this is stuck.
+    static constexpr int kBusyLimitMs = 20 * 60 * 1000;
+
+protected:
+    void drainInput();
+    void logSent(const std::string& text);
+    // Applies the echo rules; an error reply records its status and returns the status digits.
+    std::string decodeReply(const std::string& request, const std::string& reply);
+
+private:
+    std::string readReply();
+    char pollForStateByte(std::int64_t startedMs, std::int64_t& lastHeardMs);
+    std::string decodeOrEmpty(const std::string& request, const std::string& payload);
+
+    SerialLink* link_;
+    SessionClock& clock_;
+    MonitorHook monitorHook_;
+    ProgressHook progressHook_;
+    StatusReporter statusReporter_;
+};
+
+} // namespace dravlin

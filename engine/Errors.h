@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace dravlin {
+
+// Port and protocol failures. The code is the whole content; texts live in linkErrorText.
+struct CommError {
+    int code;
+};
+
+// A character was read at or beyond the end of a received text; the code is always 1.
+struct ECRStringError {
+    int code = 1;
+};
+
+enum LinkErrorCode : int {
+    kErrorOpeningPort = 1,
+    kErrorReadingSettings = 2,
+    kErrorApplyingSettings = 3,
+    kErrorReadingTimeout = 4,
+    kErrorApplyingTimeout = 5,
+    kErrorWriting = 8,
+    kErrorTimeout = 10,
+    kErrorSync = 16,
+    kErrorChecksum = 17,
+};
+
+constexpr int kLinkErrorCount = 20;
+constexpr int kStatusCount = 256;
+
+// Text of a link error code 0..19; "???" outside that range.
+const char* linkErrorText(int code);
+
+// Register status message for a code; "???" for unnamed codes and codes outside 0..255.
+// Texts are single bytes (code 35 holds 0xB1).
+const char* statusText(int code);
+
+} // namespace dravlin

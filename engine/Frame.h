@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dravlin {
+
+enum class ParamKind : int {
+    UnitTerminated = 1, // closed by US
+    LineTerminated = 2, // closed by LF
+    TabTerminated = 3,  // closed by TAB
+};
+
+struct CommandParam {
+    std::string value;
+    ParamKind kind = ParamKind::UnitTerminated;
+};
+
+using ParamList = std::vector<CommandParam>;
+
+// Two upper-case hex digits of 0xFF XOR every payload byte.
+std::string checksum(const std::string& payload);
+
+// ESC P payload checksum ESC backslash.
+std::string wrapFrame(const std::string& payload);
+
+// The payload of a received frame. Only the checksum digits are checked:
+// 1..3 bytes raise ECRStringError 1, a mismatch raises CommError 17; empty gives empty.
+std::string unwrapFrame(const std::string& received);
+
+// The command code followed by every parameter's value and terminator.
+std::string buildRequest(const std::string& code, const ParamList& params);
+
+enum class ReplyKind { Accepted, ErrorReply, Broken };
+
+// Which of the echo rules a reply payload satisfies for the request code (only its first two
+// characters count). Reads with charAt, so a payload too short for a rule raises ECRStringError.
+ReplyKind classifyReply(const std::string& code, const std::string& reply);
+
+} // namespace dravlin

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "EcrProtocol.h"
+
+namespace dravlin {
+
+class ReceiptCommands : public EcrProtocol {
+public:
+    ~ReceiptCommands() override = default;
+};
+
+} // namespace dravlin

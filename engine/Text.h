@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Texts on the line are byte strings; nothing here converts character sets.
+namespace dravlin {
+
+namespace ctl {
+constexpr char ENQ = 0x05;
+constexpr char ACK = 0x06;
+constexpr char NAK = 0x15;
+constexpr char ESC = 0x1B;
+constexpr char P = 0x50;
+constexpr char Backslash = 0x5C;
+constexpr char US = 0x1F;
+constexpr char LF = 0x0A;
+constexpr char TAB = 0x09;
+constexpr char XON = 0x11;
+constexpr char XOFF = 0x13;
+} // namespace ctl
+
+// Takes the text up to the first terminator and removes it together with the terminator;
+// without a terminator the whole text is the field and the text becomes empty.
+std::string popField(std::string& text, char terminator);
+
+// Checked access: an index at or beyond the end raises ECRStringError 1.
+char charAt(const std::string& text, std::size_t index);
+
+// Reads a number as the C library does (blanks, optional sign, digits up to the first other
+// character; none gives 0), saturating at the 32-bit limits instead of overflowing.
+std::int32_t readNumber(const std::string& field);
+
+// Plain decimal as the line carries numbers: "-" for negatives, no padding.
+std::string numberText(long long value);
+
+// True when both top bits are set: the register's "still busy" answer to ENQ.
+constexpr bool isBusyByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0xC0;
+}
+
+} // namespace dravlin

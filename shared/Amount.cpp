@@ -1,0 +1,46 @@
+#include "Amount.h"
+
+#include <limits>
+
+namespace dravlin {
+
+std::int32_t parseAmount(const std::string& text, int decimals) {
+    constexpr long long kMax = std::numeric_limits<std::int32_t>::max();
+    long long value = 0;
+    int remaining = decimals;
+    bool pointSeen = false;
+    for (char c : text) {
+        if (c == '.' || c == ',') {
+            pointSeen = true;
+        } else if (c >= '0' && c <= '9') {
+            if (pointSeen) {
+                --remaining;
+            }
+            if (remaining >= 0 && value <= kMax) {
+                value = value * 10 + (c - '0');
+            }
+        }
+    }
+    for (; remaining > 0 && value <= kMax; --remaining) {
+        value *= 10;
+    }
+    return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+std::string formatAmount(std::int32_t value, int decimals) {
+    // The sign goes in front of the whole amount, so -5 reads -0.05 and not 0.0-5.
+    const long long wide = value;
+    std::string s = std::to_string(wide < 0 ? -wide : wide);
+    const std::string sign = wide < 0 ? "-" : "";
+    const auto places = static_cast<std::size_t>(decimals > 0 ? decimals : 0);
+    if (places == 0) {
+        return sign + s;
+    }
+    if (s.size() > places) {
+        s.insert(s.size() - places, ".");
+        return sign + s;
+    }
+    return sign + "0." + std::string(places - s.size(), '0') + s;
+}
+
+} // namespace dravlin
