@@ -1,12 +1,50 @@
 #pragma once
 
 #include "EcrProtocol.h"
+#include "Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace dravlin {
 
+// The register's article (PLU) database, addressed by article name.
 class ArticleCommands : public EcrProtocol {
 public:
     ~ArticleCommands() override = default;
+
+    // Modes of readArticle: with an empty name, 4 gives the first article and 2 the last one;
+    // with a name, 4 gives the article after it.
+    static constexpr int kReadNext = 4;
+    static constexpr int kReadLast = 2;
+
+    // The most articles a walk collects. The register holds well under this (the load test
+    // programs 14,999), so a walk that gets this far without reaching the last article is going
+    // round in circles.
+    static constexpr std::size_t kMaxArticles = 20000;
+
+    void deleteAllArticles();
+    void deleteArticle(const std::string& name);
+    // Sends name, price, tax rate and unit; extra1 and extra2 are never sent.
+    void writeArticle(const ArticleRecord& article);
+    // After a refusal the name holds the status digits and the numbers are 0.
+    ArticleRecord readArticle(const std::string& name, std::int32_t mode);
+
+    // Replaces `articles` with every article from the first to the last in the register's order.
+    // @throws CommError kErrorSync when the walk cannot reach the last article (a name comes back
+    //         twice, or kMaxArticles are collected); `articles` keeps what was collected.
+    void readAllArticles();
+
+    const std::vector<ArticleRecord>& articles() const { return articles_; }
+
+    // One line per article: name,price,extra1,taxRate,unit CR LF; nothing for an empty list.
+    void saveArticleList(std::ostream& out) const;
+
+private:
+    std::vector<ArticleRecord> articles_;
 };
 
 } // namespace dravlin

@@ -4,9 +4,14 @@
 #include "DeviceCommands.h"
 #include "Hooks.h"
 #include "ReceiptCommands.h"
+#include "Records.h"
 #include "SerialLink.h"
 #include "SessionClock.h"
 #include "StatusReporter.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace dravlin {
 
@@ -37,6 +42,48 @@ public:
     std::string sendTimed(const std::string& payload, int timeoutMs) override;
     std::string execute(const std::string& code, const ParamList& params) override;
     std::string sendPlain(const std::string& payload) override;
+
+    // ---- General commands: clock, tax rates, header, advertising, fiscalization, reports,
+    // totalizers, display and info print. One exchange each (showOnDisplay may take two); the
+    // writes discard the reply, whose verdict reaches the status hook. A refusal is parsed as data
+    // like any other reply. Dates travel as year (from 2000), month, day, hour, minute.
+
+    ClockRecord readClock();
+    void writeClock(const ClockRecord& clock);
+    // 1 moves the clock one hour forward, 0 one hour back.
+    void shiftClockHour(int direction);
+
+    // Nine rates in hundredths of a percent, in the register's rate order.
+    void readTaxRates(std::array<std::int32_t, 9>& rates);
+    // now: the register's current time, as readClock gives it.
+    void writeTaxRates(const std::array<std::int32_t, 9>& rates, const ClockRecord& now);
+
+    void readHeader(std::array<std::string, 5>& lines, std::array<bool, 5>& doubleSize);
+    void writeHeader(const std::array<std::string, 5>& lines,
+                     const std::array<bool, 5>& doubleSize);
+    void readAdvertLines(std::array<std::string, 7>& lines, std::array<bool, 7>& doubleSize);
+    void writeAdvertLines(const std::array<std::string, 7>& lines,
+                          const std::array<bool, 7>& doubleSize);
+
+    void writeFiscalMemoryId(const std::string& id);
+    void fiscalize(const ClockRecord& now, const std::string& taxNumber);
+
+    // now: the register's current time, read just before.
+    void printDailyReport(const ClockRecord& now);
+    // Only the dates of the two records are sent.
+    void printPeriodicReport(const ClockRecord& firstDay, const ClockRecord& lastDay, bool fiscal);
+    void printInterimReport();
+
+    // The thirteen totals as received: nine per tax rate, fiscal total and of today, non-fiscal
+    // total and of today.
+    void readTotalizers(std::array<std::string, 13>& totals);
+
+    // Two empty texts clear the display; otherwise both lines are written, an empty one as empty.
+    void showOnDisplay(const std::string& line0, const std::string& line1);
+    void printInfoLine(const std::string& text, int number);
+    void endInfoPrint();
+
+    // ---- End of the general commands.
 
     static constexpr int kReplyByteMs = 3000;
     static constexpr int kLogOnMs = 1000;

@@ -6,7 +6,7 @@ namespace dravlin {
 
 // Field order follows the Windows settings block; the constructor takes parity before stop bits.
 struct PortSettings {
-    std::int32_t port = 1;       // 1-based COM number
+    std::int32_t port = 1; // 1-based COM number
     std::int32_t baudRate = 19200;
     std::int32_t byteSize = 8;
     std::int32_t stopBits = 0;   // 0 one, 1 one and a half, 2 two

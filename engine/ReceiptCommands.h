@@ -2,11 +2,46 @@
 
 #include "EcrProtocol.h"
 
+#include <cstdint>
+#include <string>
+
 namespace dravlin {
 
+// A sales receipt on the register. Amounts are hundredths, quantities thousandths; the tax rate is
+// the register's rate number and the unit an index into the unit list.
 class ReceiptCommands : public EcrProtocol {
 public:
     ~ReceiptCommands() override = default;
+
+    // Only stored: used by openReceipt for an empty register number or cashier.
+    void setReceiptDefaults(const std::string& registerNumber, const std::string& cashier);
+
+    // "*t". False, with nothing sent, while a receipt is open. The receipt counts as open once the
+    // request is answered, whatever status the register gives.
+    bool openReceipt(const std::string& registerNumber, const std::string& cashier);
+
+    // "*l"; opens a receipt with the defaults first when none is open.
+    void sellLine(const std::string& name, std::int32_t price, std::int32_t quantity,
+                  std::int32_t taxRate, std::int32_t unit);
+
+    // "*s"; never opens a receipt.
+    void voidLine(const std::string& name, std::int32_t price, std::int32_t quantity);
+
+    // "*u": the reply read as a number (after a refusal, the status code).
+    std::int32_t subtotal();
+
+    // "*e". True, and the receipt closed, only when the last status is 0.
+    bool payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card);
+
+    // "*x". The receipt stays marked open: only a successful payment closes it.
+    void cancelReceipt();
+
+    bool receiptOpen() const { return receiptOpen_; }
+
+private:
+    std::string defaultRegisterNumber_;
+    std::string defaultCashier_;
+    bool receiptOpen_ = false;
 };
 
 } // namespace dravlin

@@ -1,0 +1,162 @@
+// The general commands of EcrSession; the primitives are in EcrSession.cpp.
+#include "EcrSession.h"
+
+#include "Text.h"
+
+#include <cstddef>
+
+namespace dravlin {
+
+namespace {
+
+ParamList dateTimeParams(const ClockRecord& clock) {
+    return ParamList{{numberText(clock.year), ParamKind::UnitTerminated},
+                     {numberText(clock.month), ParamKind::UnitTerminated},
+                     {numberText(clock.day), ParamKind::UnitTerminated},
+                     {numberText(clock.hour), ParamKind::UnitTerminated},
+                     {numberText(clock.minute), ParamKind::UnitTerminated}};
+}
+
+void appendDate(ParamList& params, const ClockRecord& clock) {
+    params.push_back({numberText(clock.year), ParamKind::UnitTerminated});
+    params.push_back({numberText(clock.month), ParamKind::UnitTerminated});
+    params.push_back({numberText(clock.day), ParamKind::UnitTerminated});
+}
+
+const char* flagText(bool flag) {
+    return flag ? "1" : "0";
+}
+
+template <std::size_t N>
+ParamList linesWithFlags(const std::array<std::string, N>& lines,
+                         const std::array<bool, N>& flags) {
+    ParamList params;
+    for (const std::string& line : lines) {
+        params.push_back({line, ParamKind::LineTerminated});
+    }
+    for (bool flag : flags) {
+        params.push_back({flagText(flag), ParamKind::UnitTerminated});
+    }
+    return params;
+}
+
+// Lines up to LF while an LF is left, then flags up to US while a US is left. A short answer (a
+// refusal's status digits, or nothing) leaves the rest empty and false.
+template <std::size_t N>
+void parseLinesWithFlags(std::string data, std::array<std::string, N>& lines,
+                         std::array<bool, N>& flags) {
+    for (std::string& line : lines) {
+        line = data.find(ctl::LF) != std::string::npos ? popField(data, ctl::LF) : std::string{};
+    }
+    for (bool& flag : flags) {
+        flag = data.find(ctl::US) != std::string::npos && popField(data, ctl::US) == "1";
+    }
+}
+
+} // namespace
+
+ClockRecord EcrSession::readClock() {
+    std::string data = execute("$c", ParamList{});
+    ClockRecord clock;
+    clock.year = readNumber(popField(data, ctl::US));
+    clock.month = readNumber(popField(data, ctl::US));
+    clock.day = readNumber(popField(data, ctl::US));
+    clock.hour = readNumber(popField(data, ctl::US));
+    clock.minute = readNumber(popField(data, ctl::US));
+    return clock;
+}
+
+void EcrSession::writeClock(const ClockRecord& clock) {
+    execute("#c", dateTimeParams(clock));
+}
+
+void EcrSession::shiftClockHour(int direction) {
+    execute("#t", ParamList{{numberText(direction), ParamKind::UnitTerminated}});
+}
+
+void EcrSession::readTaxRates(std::array<std::int32_t, 9>& rates) {
+    std::string data = execute("$v", ParamList{});
+    for (std::int32_t& rate : rates) {
+        rate = readNumber(popField(data, ctl::TAB));
+    }
+}
+
+void EcrSession::writeTaxRates(const std::array<std::int32_t, 9>& rates, const ClockRecord& now) {
+    ParamList params = dateTimeParams(now);
+    for (std::int32_t rate : rates) {
+        params.push_back({numberText(rate), ParamKind::TabTerminated});
+    }
+    execute("#v", params);
+}
+
+void EcrSession::readHeader(std::array<std::string, 5>& lines, std::array<bool, 5>& doubleSize) {
+    parseLinesWithFlags(execute("$h", ParamList{}), lines, doubleSize);
+}
+
+void EcrSession::writeHeader(const std::array<std::string, 5>& lines,
+                             const std::array<bool, 5>& doubleSize) {
+    execute("#h", linesWithFlags(lines, doubleSize));
+}
+
+void EcrSession::readAdvertLines(std::array<std::string, 7>& lines,
+                                 std::array<bool, 7>& doubleSize) {
+    parseLinesWithFlags(execute("$i", ParamList{}), lines, doubleSize);
+}
+
+void EcrSession::writeAdvertLines(const std::array<std::string, 7>& lines,
+                                  const std::array<bool, 7>& doubleSize) {
+    execute("#i", linesWithFlags(lines, doubleSize));
+}
+
+void EcrSession::writeFiscalMemoryId(const std::string& id) {
+    execute("#u", ParamList{{id, ParamKind::LineTerminated}});
+}
+
+void EcrSession::fiscalize(const ClockRecord& now, const std::string& taxNumber) {
+    ParamList params = dateTimeParams(now);
+    params.push_back({taxNumber, ParamKind::LineTerminated});
+    execute("#k", params);
+}
+
+void EcrSession::printDailyReport(const ClockRecord& now) {
+    execute("#z", dateTimeParams(now));
+}
+
+void EcrSession::printPeriodicReport(const ClockRecord& firstDay, const ClockRecord& lastDay,
+                                     bool fiscal) {
+    ParamList params{{flagText(fiscal), ParamKind::UnitTerminated}};
+    appendDate(params, firstDay);
+    appendDate(params, lastDay);
+    execute("#o", params);
+}
+
+void EcrSession::printInterimReport() {
+    execute("#w", ParamList{});
+}
+
+void EcrSession::readTotalizers(std::array<std::string, 13>& totals) {
+    std::string data = execute("$t", ParamList{});
+    for (std::string& total : totals) {
+        total = popField(data, ctl::TAB);
+    }
+}
+
+void EcrSession::showOnDisplay(const std::string& line0, const std::string& line1) {
+    if (line0.empty() && line1.empty()) {
+        execute("#q", ParamList{{"2", ParamKind::UnitTerminated}});
+        return;
+    }
+    execute("#q", ParamList{{"0", ParamKind::UnitTerminated}, {line0, ParamKind::LineTerminated}});
+    execute("#q", ParamList{{"1", ParamKind::UnitTerminated}, {line1, ParamKind::LineTerminated}});
+}
+
+void EcrSession::printInfoLine(const std::string& text, int number) {
+    execute("#l", ParamList{{numberText(number), ParamKind::UnitTerminated},
+                            {text, ParamKind::LineTerminated}});
+}
+
+void EcrSession::endInfoPrint() {
+    execute("#e", ParamList{});
+}
+
+} // namespace dravlin

@@ -1,0 +1,62 @@
+#include "ReceiptCommands.h"
+
+#include "Text.h"
+
+namespace dravlin {
+
+void ReceiptCommands::setReceiptDefaults(const std::string& registerNumber,
+                                         const std::string& cashier) {
+    defaultRegisterNumber_ = registerNumber;
+    defaultCashier_ = cashier;
+}
+
+bool ReceiptCommands::openReceipt(const std::string& registerNumber, const std::string& cashier) {
+    const std::string& number = registerNumber.empty() ? defaultRegisterNumber_ : registerNumber;
+    const std::string& name = cashier.empty() ? defaultCashier_ : cashier;
+    if (receiptOpen_) {
+        return false;
+    }
+    execute("*t",
+            ParamList{{number, ParamKind::LineTerminated}, {name, ParamKind::LineTerminated}});
+    receiptOpen_ = true;
+    return true;
+}
+
+void ReceiptCommands::sellLine(const std::string& name, std::int32_t price, std::int32_t quantity,
+                               std::int32_t taxRate, std::int32_t unit) {
+    if (!receiptOpen_) {
+        openReceipt({}, {});
+    }
+    execute("*l", ParamList{{name, ParamKind::LineTerminated},
+                            {numberText(price), ParamKind::TabTerminated},
+                            {numberText(quantity), ParamKind::TabTerminated},
+                            {numberText(taxRate), ParamKind::UnitTerminated},
+                            {numberText(unit), ParamKind::UnitTerminated}});
+}
+
+void ReceiptCommands::voidLine(const std::string& name, std::int32_t price, std::int32_t quantity) {
+    execute("*s", ParamList{{name, ParamKind::LineTerminated},
+                            {numberText(price), ParamKind::TabTerminated},
+                            {numberText(quantity), ParamKind::TabTerminated}});
+}
+
+std::int32_t ReceiptCommands::subtotal() {
+    return readNumber(execute("*u", ParamList{}));
+}
+
+bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card) {
+    execute("*e", ParamList{{numberText(cash), ParamKind::TabTerminated},
+                            {numberText(check), ParamKind::TabTerminated},
+                            {numberText(card), ParamKind::TabTerminated}});
+    if (lastStatus() != 0) {
+        return false;
+    }
+    receiptOpen_ = false;
+    return true;
+}
+
+void ReceiptCommands::cancelReceipt() {
+    execute("*x", ParamList{});
+}
+
+} // namespace dravlin

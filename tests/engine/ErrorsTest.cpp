@@ -1,0 +1,61 @@
+#include "Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+using namespace dravlin;
+
+TEST(StatusText, NamedAndUnnamedCodes) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "Operacija je uspesna"},
+        {4, "Pogresan parametar"},
+        {15, "Slabi akumulator"},
+        {16, "???"},
+        {32, "Pogresan datum i vreme"},
+        {59, "Greska zatvaranja racuna"},
+        {103, "Neispravna nuzina PIB-a"},
+        {153, "???"},
+        {254, "Funkcija nije dozvoljena"},
+        {255, "Funkcija nije dostupna"},
+        {-1, "???"},
+        {256, "???"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(statusText(c.code), c.text) << c.code;
+    }
+}
+
+TEST(StatusText, ExactlyTheNamedCodesHaveMessages) {
+    const std::set<int> named = {
+        0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  20,  27,
+        30,  31,  32,  33,  34,  35,  42,  53,  54,  56,  57,  58,  59,  60,  61,  62,  64,  65,
+        70,  80,  84,  85,  86,  87,  92,  93,  94,  95,  100, 101, 102, 103, 110, 112, 113, 114,
+        115, 116, 125, 130, 131, 132, 133, 134, 135, 140, 141, 142, 150, 151, 152, 156, 254, 255};
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(std::strcmp(statusText(code), "???") != 0, named.count(code) == 1) << code;
+    }
+}
+
+TEST(StatusText, HourShiftMessageCarriesThePlusMinusByte) {
+    const std::string text = statusText(35);
+    EXPECT_EQ(text, "Pogresan smer promene vremena (\xB1"
+                    "1 sata)");
+    ASSERT_GE(text.size(), 32u);
+    EXPECT_EQ(static_cast<unsigned char>(text[31]), 0xB1);
+}
+
+TEST(LinkErrorText, TwentyTexts) {
+    EXPECT_STREQ(linkErrorText(0), "OK");
+    EXPECT_STREQ(linkErrorText(1), "Error opening port");
+    EXPECT_STREQ(linkErrorText(3), "Error aplying port settings");
+    EXPECT_STREQ(linkErrorText(10), "Timeout error");
+    EXPECT_STREQ(linkErrorText(16), "Sync Error!");
+    EXPECT_STREQ(linkErrorText(17), "Invalid Command!");
+    EXPECT_STREQ(linkErrorText(19), "Error opening file!");
+    EXPECT_STREQ(linkErrorText(20), "???");
+}
