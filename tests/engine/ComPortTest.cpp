@@ -1,0 +1,158 @@
+#include "ComPort.h"
+#include "Errors.h"
+#include "PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <termios.h>
+#include <vector>
+
+using namespace dravlin;
+
+namespace {
+
+constexpr int kPort = 7;
+
+PortSettings settingsFor(int port, int baud = 19200) {
+    return PortSettings(port, baud, 8, 0, 0, 0, 0);
+}
+
+class ComPortOnPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pty.exportAs(kPort);
+        port.setReceiveHook([this](std::string text) { hookTexts.push_back(std::move(text)); });
+        ASSERT_TRUE(port.open());
+    }
+
+    PtyPair pty;
+    ComPort port{settingsFor(kPort)};
+    std::vector<std::string> hookTexts;
+};
+
+} // namespace
+
+TEST_F(ComPortOnPty, ReadUntilStopsAfterTheTerminator) {
+    pty.send("ab\\cd");
+    EXPECT_EQ(port.readUntil("\\", 1000), "ab\\");
+    EXPECT_EQ(port.readUntil("\\", 50), "cd");
+    EXPECT_EQ(hookTexts, (std::vector<std::string>{"ab\\", "cd"}));
+}
+
+TEST_F(ComPortOnPty, ReadUntilReturnsWhatCameWhenTheLineGoesQuiet) {
+    pty.send("ab");
+    EXPECT_EQ(port.readUntil("\\", 100), "ab");
+}
+
+TEST_F(ComPortOnPty, ReadCountStopsAtTheCount) {
+    pty.send("abcdef");
+    EXPECT_EQ(port.readCount(3, 1000), "abc");
+    EXPECT_EQ(port.readCount(10, 50), "def");
+}
+
+TEST_F(ComPortOnPty, FlowControlBytesAreDroppedAndNotCounted) {
+    pty.send("\x11"
+             "a\x13"
+             "b\x11\x13"
+             "c");
+    EXPECT_EQ(port.readCount(3, 1000), "abc");
+    pty.send("\x1BP\x11x\x13\\");
+    EXPECT_EQ(port.readUntil("\\", 1000), "\x1BPx\\");
+}
+
+TEST_F(ComPortOnPty, NulEndsTheReadAsIfTheLineWentQuiet) {
+    pty.send(std::string("ab\0cd", 5));
+    EXPECT_EQ(port.readUntil("\\", 1000), "ab");
+    EXPECT_EQ(port.readCount(2, 1000), "cd");
+}
+
+TEST_F(ComPortOnPty, HookSeesTheEmptyRead) {
+    EXPECT_EQ(port.readCount(1, 1), "");
+    EXPECT_EQ(hookTexts, std::vector<std::string>{""});
+}
+
+TEST_F(ComPortOnPty, WriteReachesTheOtherEndUnchanged) {
+    std::string all;
+    for (int v = 0; v < 256; ++v) {
+        all += static_cast<char>(v);
+    }
+    EXPECT_TRUE(port.write(all));
+    EXPECT_EQ(pty.receive(all.size()), all);
+    EXPECT_TRUE(hookTexts.empty());
+}
+
+TEST_F(ComPortOnPty, LineIsRawEightBitsWithoutFlowControl) {
+    const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    ::close(fd);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+    EXPECT_EQ(tio.c_lflag & ICANON, 0u);
+}
+
+TEST_F(ComPortOnPty, ASecondHolderOfTheDeviceIsRefused) {
+    ComPort second(settingsFor(kPort));
+    try {
+        second.open();
+        FAIL() << "second open succeeded";
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_TRUE(port.close());
+    EXPECT_TRUE(second.open());
+}
+
+TEST_F(ComPortOnPty, ClosedLinkRefusesWritesAndReads) {
+    EXPECT_TRUE(port.close());
+    EXPECT_FALSE(port.close());
+    try {
+        port.write("x");
+        FAIL();
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, 8);
+    }
+    try {
+        port.readCount(1, 1);
+        FAIL();
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, 4);
+    }
+}
+
+TEST(ComPortOpen, FailuresCarryTheirCodes) {
+    PtyPair pty;
+    const struct {
+        const char* device;
+        int baud;
+        int code;
+    } cases[] = {
+        {"/nonexistent/ttyDravlin", 19200, 1},
+        {"/dev/null", 19200, 2},             // not a terminal
+        {pty.slavePath().c_str(), 12345, 3}, // no such line speed
+    };
+    for (const auto& c : cases) {
+        ::setenv("DRAVLIN_COM8", c.device, 1);
+        ComPort port(settingsFor(8, c.baud));
+        try {
+            port.open();
+            ADD_FAILURE() << c.device << " opened";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, c.code) << c.device;
+        }
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_FALSE(port.close());
+    }
+}
+
+TEST(ComPortOpen, PortNumbersMapToSerialDevicesUnlessOverridden) {
+    ::unsetenv("DRAVLIN_COM3");
+    EXPECT_EQ(ComPort::devicePath(3), "/dev/ttyS2");
+    ::setenv("DRAVLIN_COM3", "/dev/ttyUSB0", 1);
+    EXPECT_EQ(ComPort::devicePath(3), "/dev/ttyUSB0");
+    ::unsetenv("DRAVLIN_COM3");
+}
