@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the virtual register on a pseudo-terminal and the tester
+# pointed at it as COM1, so that "Povezi" with the default settings logs on at once. The register
+# stops when the tester ends. Extra arguments go to dravlin-sim (see dravlin-sim --help).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/setup.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target dravlin-sim trelvanda
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: run this from a desktop session (or under xvfb-run)." >&2
+  exit 1
+fi
+
+state=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$state"
+}
+trap cleanup EXIT INT TERM
+
+mkfifo "$state/ready"
+build/simulator/dravlin-sim --roll "$state/roll.txt" "$@" >"$state/ready" &
+sim_pid=$!
+
+# The emulator prints its device and a ready DRAVLIN_COM1= line; wait a bounded time for it.
+device=""
+exec 3<"$state/ready"
+while IFS= read -r -t 10 line <&3; do
+  echo "dravlin-sim: $line"
+  case "$line" in
+    DRAVLIN_COM1=*) device=${line#DRAVLIN_COM1=}; break ;;
+  esac
+done
+if [ -z "$device" ]; then
+  echo "The virtual register did not start." >&2
+  exit 1
+fi
+# Keep draining the emulator's output so it never blocks on a full pipe.
+cat <&3 >/dev/null &
+exec 3<&-
+
+echo "Virtual register on $device; its paper roll: $state/roll.txt"
+DRAVLIN_COM1="$device" build/tester/trelvanda
