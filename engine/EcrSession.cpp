@@ -124,10 +124,10 @@ std::string EcrSession::readReply() {
             lastHeardMs = clock_.nowMs();
         } else {
             const char state = pollForStateByte(startedMs, lastHeardMs);
+            reply = link_->readUntil("\\", kReplyByteMs);
+            // An ESC state byte is the first byte of the reply itself.
             if (state == ctl::ESC) {
-                reply = std::string(1, state) + link_->readUntil("\\", kReplyByteMs);
-            } else {
-                reply = link_->readUntil("\\", kReplyByteMs);
+                reply.insert(reply.begin(), state);
             }
         }
         std::size_t busy = 0;
