@@ -1,0 +1,40 @@
+#include "CProgressUnivDlg.h"
+
+#include "ui_CProgressUnivDlg.h"
+
+#include <QSignalBlocker>
+
+CProgressUnivDlg::CProgressUnivDlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui_(std::make_unique<Ui::CProgressUnivDlg>()) {
+    ui_->setupUi(this);
+}
+
+CProgressUnivDlg::~CProgressUnivDlg() = default;
+
+void CProgressUnivDlg::onProgress(int value) {
+    if (value == -1) {
+        show();
+        return;
+    }
+    fields.position = value;
+    showFields();
+    // The operation holds the event loop until it ends, so waiting for it would show nothing.
+    repaint();
+    if (value == 100) {
+        hide();
+    }
+}
+
+void CProgressUnivDlg::setRange(int minimum, int maximum) {
+    ui_->progressBar->setRange(minimum, maximum);
+}
+
+void CProgressUnivDlg::takeOver() {
+    fields.position = ui_->progressBar->value();
+}
+
+void CProgressUnivDlg::showFields() {
+    const QSignalBlocker blocker(ui_->progressBar);
+    ui_->progressBar->setValue(fields.position);
+}

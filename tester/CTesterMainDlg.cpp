@@ -1,0 +1,218 @@
+#include "CTesterMainDlg.h"
+
+#include "CAboutDlg.h"
+#include "CConSettingDlg.h"
+#include "CConnectionMonitorDlg.h"
+#include "CProgressUnivDlg.h"
+#include "ComPort.h"
+#include "Errors.h"
+#include "Guard.h"
+#include "MainMenu.h"
+#include "ShellHooks.h"
+
+#include "ui_CTesterMainDlg.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+
+// The resources live in a static library; naming them here keeps the linker from dropping them.
+static void loadShellResources() {
+    Q_INIT_RESOURCE(trelvanda);
+}
+
+CTesterMainDlg* mainWindow = nullptr;
+
+namespace {
+
+// Modal over the main window only: the monitor and the progress window have no owner and stay
+// usable while a screen is open.
+int runWindowModal(QDialog& screen) {
+    screen.setWindowModality(Qt::WindowModal);
+    return screen.exec();
+}
+
+} // namespace
+
+CTesterMainDlg::LinkFactory CTesterMainDlg::comPortFactory() {
+    return [](const dravlin::PortSettings& settings) -> std::unique_ptr<dravlin::SerialLink> {
+        return std::make_unique<dravlin::ComPort>(settings);
+    };
+}
+
+// Qt has no Windows system menu to extend, so the About box is reached from "Pomoc" only.
+CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::CTesterMainDlg>()), prompts_(prompts),
+      linkFactory_(std::move(linkFactory)), runScreen_(runWindowModal) {
+    loadShellResources();
+    ui_->setupUi(this);
+
+    menuBar_ = new QMenuBar(this);
+    layout()->setMenuBar(menuBar_);
+    commands_ = buildMainMenu(*menuBar_);
+    for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+        const int id = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, id] { runCommand(id); });
+    }
+    const QList<QAction*> popups = menuBar_->actions();
+    for (const int position :
+         {menuPosition::Register, menuPosition::Articles, menuPosition::Misc}) {
+        popups[position]->setEnabled(false);
+    }
+
+    conSettingDlg_ = std::make_unique<CConSettingDlg>(this);
+    monitor_ = std::make_unique<CConnectionMonitorDlg>(
+        ScreenContext([this] { return ecr_.get(); }, prompts_));
+    progress_ = std::make_unique<CProgressUnivDlg>();
+
+    setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
+    mainWindow = this;
+
+    progress_->setRange(0, 100);
+    progress_->fields.position = 0;
+    progress_->showFields();
+    portIndex_ = 0;
+    speedIndex_ = 1;
+}
+
+// The session goes before the link it points into, and nothing is sent to the register.
+CTesterMainDlg::~CTesterMainDlg() {
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+    }
+    ecr_.reset();
+    link_.reset();
+    conSettingDlg_.reset();
+    monitor_.reset();
+    progress_.reset();
+}
+
+dravlin::PortSettings CTesterMainDlg::linkSettingsFor(int portIndex, int speedIndex) {
+    return dravlin::PortSettings(portIndex + 1, speedIndex == 0 ? 9600 : 19200, 8, 0, 0, 0, 0);
+}
+
+void CTesterMainDlg::runCommand(int id) {
+    runGuarded(prompts_, [this, id] {
+        switch (id) {
+        case command::Connect:
+            connectAndLogOn();
+            break;
+        case command::ConnectionSettings:
+            openConnectionSettings();
+            break;
+        case command::LineTest:
+            testLine();
+            break;
+        case command::About:
+            showAbout();
+            break;
+        case command::ShowMonitor:
+            monitor_->show();
+            monitor_->raise();
+            monitor_->activateWindow();
+            break;
+        case command::AdvertTest: // has no action
+        default:                  // the screens of the other subsystems are still to come
+            break;
+        }
+    });
+}
+
+// A failed attempt says nothing (whatever the hooks reported stays in the monitor) and leaves the
+// connection menu usable for another try.
+void CTesterMainDlg::connectAndLogOn() {
+    if (connected_) {
+        return;
+    }
+    linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
+    // An earlier attempt's session points into its link, so it goes first.
+    ecr_.reset();
+    link_ = linkFactory_(linkSettings_);
+    link_->setReceiveHook(onMonitorText);
+    try {
+        if (!link_->open()) {
+            link_->close();
+            return;
+        }
+        ecr_ = std::make_unique<dravlin::EcrSession>(link_.get());
+        ecr_->setStatusHook(onStatusText);
+        ecr_->setMonitorHook(onMonitorText);
+        ecr_->setProgressHook(onProgress);
+        if (ecr_->logOn() == 0) {
+            link_->close();
+            return;
+        }
+        connected_ = true;
+        monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
+        applyLoggedOnMenuState();
+    } catch (const dravlin::CommError&) {
+        link_->close();
+    }
+}
+
+void CTesterMainDlg::applyLoggedOnMenuState() {
+    const QList<QAction*> popups = menuBar_->actions();
+    popups[menuPosition::Connection]->setEnabled(false);
+    for (const int position :
+         {menuPosition::Register, menuPosition::Articles, menuPosition::Misc}) {
+        popups[position]->setEnabled(true);
+    }
+    menuBar_->update();
+    monitor_->enableSending();
+}
+
+void CTesterMainDlg::openConnectionSettings() {
+    conSettingDlg_->fields = {portIndex_, speedIndex_};
+    conSettingDlg_->showFields();
+    if (runScreen_(*conSettingDlg_) == QDialog::Accepted) {
+        portIndex_ = conSettingDlg_->fields.portIndex;
+        speedIndex_ = conSettingDlg_->fields.speedIndex;
+    }
+}
+
+// Pours every byte value onto the line for the register's transmission view, on a link of its
+// own. A failure to open or write goes to the general error path.
+void CTesterMainDlg::testLine() {
+    prompts_.showMessage(QStringLiteral("Prebacite kasu u pregled transmisije (meni 3.7)."));
+    const std::unique_ptr<dravlin::SerialLink> line =
+        linkFactory_(linkSettingsFor(portIndex_, speedIndex_));
+    line->open();
+    for (int value = 0; value <= 0xFF; ++value) {
+        line->write(std::string(1, static_cast<char>(value)));
+    }
+    line->close();
+}
+
+void CTesterMainDlg::showAbout() {
+    CAboutDlg about(this);
+    runScreen_(about);
+}
+
+// The monitor stands beside the main window from the start of every run.
+void CTesterMainDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    QPoint place = frameGeometry().topRight() + QPoint(12, 0);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::max(room.left(), std::min(place.x(), room.right() - monitor_->width())));
+        place.setY(std::max(room.top(), std::min(place.y(), room.bottom() - monitor_->height())));
+    }
+    monitor_->move(place);
+    monitor_->show();
+}
+
+// No buttons: Enter ends the program as Esc and the close box do, without a question.
+void CTesterMainDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

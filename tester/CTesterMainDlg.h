@@ -1,0 +1,96 @@
+#pragma once
+
+#include "EcrSession.h"
+#include "PortSettings.h"
+#include "Prompts.h"
+#include "SerialLink.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class CConSettingDlg;
+class CConnectionMonitorDlg;
+class CProgressUnivDlg;
+class QAction;
+class QMenuBar;
+
+namespace Ui {
+class CTesterMainDlg;
+}
+
+// The tester's one main window: a banner and the menu that reaches every function of the register.
+// It owns the run's serial link and register session (from the first "Povezi" on), the long-lived
+// screens and the two modeless windows. Enter, Esc and the close box end the program.
+class CTesterMainDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Makes the link for given settings; the program's makes the real serial port.
+    using LinkFactory =
+        std::function<std::unique_ptr<dravlin::SerialLink>(const dravlin::PortSettings&)>;
+    // Shows a screen modally and returns its result; tests put in one that drives the screen.
+    using ScreenRunner = std::function<int(QDialog&)>;
+
+    static LinkFactory comPortFactory();
+
+    explicit CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory = comPortFactory());
+    ~CTesterMainDlg() override;
+
+    // The menu actions of the connection menu.
+    void connectAndLogOn();
+    void openConnectionSettings();
+    void testLine();
+
+    // The link settings for the chosen port and speed: 8 data bits, one stop bit, no parity, no
+    // flow control, RTS and DTR off.
+    static dravlin::PortSettings linkSettingsFor(int portIndex, int speedIndex);
+
+    void setScreenRunner(ScreenRunner runner) { runScreen_ = std::move(runner); }
+
+    // The session of the run, or none before the first "Povezi" opened a link.
+    dravlin::EcrSession* session() const { return ecr_.get(); }
+    bool isConnected() const { return connected_; }
+    int portIndex() const { return portIndex_; }
+    int speedIndex() const { return speedIndex_; }
+    const dravlin::PortSettings& linkSettings() const { return linkSettings_; }
+
+    CConnectionMonitorDlg& monitor() const { return *monitor_; }
+    CProgressUnivDlg& progress() const { return *progress_; }
+    QMenuBar& menuBar() const { return *menuBar_; }
+    QAction* commandAction(int id) const { return commands_.value(id); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void runCommand(int id);
+    void applyLoggedOnMenuState();
+    void showAbout();
+
+    std::unique_ptr<Ui::CTesterMainDlg> ui_;
+    Prompts& prompts_;
+    LinkFactory linkFactory_;
+    ScreenRunner runScreen_;
+
+    std::unique_ptr<dravlin::EcrSession> ecr_;
+    bool connected_ = false;
+    int portIndex_ = 0;
+    int speedIndex_ = 1;
+    dravlin::PortSettings linkSettings_;
+    std::unique_ptr<dravlin::SerialLink> link_;
+
+    std::unique_ptr<CConSettingDlg> conSettingDlg_;
+    std::unique_ptr<CConnectionMonitorDlg> monitor_;
+    std::unique_ptr<CProgressUnivDlg> progress_;
+
+    QMenuBar* menuBar_ = nullptr;
+    QHash<int, QAction*> commands_;
+    bool shownOnce_ = false;
+};
+
+// The one main window of the process; the session's hooks reach the monitor and the progress
+// window through it. Set while the main window exists.
+extern CTesterMainDlg* mainWindow;

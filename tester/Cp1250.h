@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// The register's texts are single bytes in Windows-1250 (Serbian Latin). This is the one place the
+// tester converts between them and QString; every byte value survives the round trip.
+
+// Each byte to its character; the five bytes the code page leaves unassigned (0x81, 0x83, 0x88,
+// 0x90, 0x98) become the control characters of the same number, as the platform decodes them.
+QString decodeCp1250(std::string_view bytes);
+
+// Each character to its byte; a character the code page cannot carry becomes "?".
+std::string encodeCp1250(const QString& text);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The connection monitor shows every text of the line as two lines of three columns a byte, so
+// that in a fixed-width font each character stands above its hexadecimal value.
+
+// For each byte: a blank, the byte itself if it lies from 32 to 127, else ".", and a blank.
+std::string formatTextLine(const std::string& bytes);
+
+// For each byte: two upper-case hexadecimal digits and "-".
+std::string formatHexLine(const std::string& bytes);

@@ -1,0 +1,24 @@
+#include "ShellHooks.h"
+
+#include "CConnectionMonitorDlg.h"
+#include "CProgressUnivDlg.h"
+#include "CTesterMainDlg.h"
+#include "Cp1250.h"
+
+void onMonitorText(std::string text) {
+    if (mainWindow) {
+        mainWindow->monitor().addCommBlock(text);
+    }
+}
+
+void onStatusText(std::string text) {
+    if (mainWindow) {
+        mainWindow->monitor().addDebugLine(decodeCp1250(text));
+    }
+}
+
+void onProgress(int value) {
+    if (mainWindow) {
+        mainWindow->progress().onProgress(value);
+    }
+}

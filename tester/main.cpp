@@ -1,0 +1,6 @@
+#include "CTesterApp.h"
+
+int main(int argc, char** argv) {
+    CTesterApp app(argc, argv);
+    return app.run();
+}
