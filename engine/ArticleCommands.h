@@ -40,7 +40,8 @@ public:
 
     const std::vector<ArticleRecord>& articles() const { return articles_; }
 
-    // One line per article: name,price,extra1,taxRate,unit CR LF; nothing for an empty list.
+    // One line per article: name,price,extra1,taxRate,unit CR LF; nothing for an empty list. The
+    // stream should be binary, so that CR LF is written as it stands.
     void saveArticleList(std::ostream& out) const;
 
 private:
