@@ -84,7 +84,11 @@ std::string EcrSession::decodeOrEmpty(const std::string& request, const std::str
 }
 
 void EcrSession::drainInput() {
-    while (!link_->readCount(1, kDrainMs).empty()) {
+    // Bounded so that a line that never stops babbling cannot hold the program here.
+    for (int drained = 0; drained < kDrainLimitBytes; ++drained) {
+        if (link_->readCount(1, kDrainMs).empty()) {
+            return;
+        }
     }
 }
 

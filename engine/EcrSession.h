@@ -91,6 +91,7 @@ public:
     static constexpr int kPollReadMs = 1000;
     static constexpr int kPollPauseMs = 500;
     static constexpr int kDrainMs = 1;
+    static constexpr int kDrainLimitBytes = 64 * 1024;
     // A register printing answers ENQ with busy bytes; one that says nothing at all for this long
     // is gone (unplugged, switched off), so the wait ends with CommError 10.
     static constexpr int kSilenceLimitMs = 30 * 1000;

@@ -262,3 +262,11 @@ TEST_F(SessionOnScript, ANewSessionResetsTheLastStatus) {
     EcrSession another(&link, clock);
     EXPECT_EQ(lastStatus(), 0);
 }
+
+TEST_F(SessionOnScript, DrainingStopsOnALineThatNeverGoesQuiet) {
+    link.feed(std::string(EcrSession::kDrainLimitBytes + 10, 'x'));
+    answerFramesWith("#c");
+    // The request still goes out; the babble left in front of the reply spoils its checksum.
+    EXPECT_THROW(session.execute("#c", {}), CommError);
+    EXPECT_EQ(link.writes.size(), 1u);
+}
