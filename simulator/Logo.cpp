@@ -1,0 +1,87 @@
+#include "Logo.h"
+
+#include "StatusCodes.h"
+
+#include <bit>
+
+namespace dravlin::sim {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+int Logo::storeRow(int row, const std::string& hexDigits) {
+    if (row < 0 || row >= kMaxRows) {
+        return status::kBadRowNumber;
+    }
+    if (hexDigits.size() != kRowDigits) {
+        return status::kBadDataLength;
+    }
+    Row bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexValue(hexDigits[2 * i]);
+        const int low = hexValue(hexDigits[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return status::kBadHexDigit;
+        }
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    pending_[static_cast<std::size_t>(row)] = bytes;
+    return status::kOk;
+}
+
+int Logo::close(int rows, int bytesPerRow, int type) {
+    if (rows < kMinRows || rows > kMaxRows) {
+        return status::kBadRowCount;
+    }
+    if (bytesPerRow != kRowBytes) {
+        return status::kBadRowBytes;
+    }
+    if (type != 0) {
+        return status::kBadGraphicsType;
+    }
+    for (int i = 0; i < rows; ++i) {
+        if (!pending_[static_cast<std::size_t>(i)]) {
+            return status::kBadRowNumber;
+        }
+    }
+    rows_.clear();
+    for (int i = 0; i < rows; ++i) {
+        rows_.push_back(*pending_[static_cast<std::size_t>(i)]);
+    }
+    pending_.fill(std::nullopt);
+    return status::kOk;
+}
+
+std::vector<std::string> Logo::sketch() const {
+    std::vector<std::string> lines;
+    for (std::size_t top = 0; top < rows_.size(); top += 16) {
+        std::string line;
+        for (std::size_t column = 0; column < kRowBytes; ++column) {
+            int dots = 0;
+            int seen = 0;
+            for (std::size_t row = top; row < rows_.size() && row < top + 16; ++row) {
+                dots += std::popcount(rows_[row][column]);
+                seen += 8;
+            }
+            line += dots * 2 >= seen ? '#' : dots * 8 >= seen ? '+' : dots > 0 ? '.' : ' ';
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace dravlin::sim

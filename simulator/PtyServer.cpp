@@ -1,0 +1,171 @@
+#include "PtyServer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <poll.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace dravlin::sim {
+
+namespace {
+
+// A client that stops reading must not block the register for ever: output it does not take
+// within this time is dropped.
+constexpr int kWriteStallMs = 2000;
+
+[[noreturn]] void fail(const char* call) {
+    throw std::runtime_error(std::string(call) + ": " + std::strerror(errno));
+}
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleepUntilNs(std::int64_t deadline) {
+    timespec at{static_cast<time_t>(deadline / 1'000'000'000),
+                static_cast<long>(deadline % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+std::int64_t monotonicMs() {
+    return monotonicNs() / 1'000'000;
+}
+
+PtyServer::PtyServer(RegisterLine& line, int baud) : line_(line), baud_(baud) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) {
+        fail("posix_openpt");
+    }
+    if (grantpt(master_) != 0) {
+        fail("grantpt");
+    }
+    if (unlockpt(master_) != 0) {
+        fail("unlockpt");
+    }
+    const char* name = ptsname(master_);
+    if (name == nullptr) {
+        fail("ptsname");
+    }
+    devicePath_ = name;
+    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave_ < 0) {
+        fail("open pseudo-terminal");
+    }
+    // Raw from the start, so a client never sees echo or line editing even before it sets its own
+    // terminal modes.
+    termios mode{};
+    if (tcgetattr(slave_, &mode) != 0) {
+        fail("tcgetattr");
+    }
+    cfmakeraw(&mode);
+    if (tcsetattr(slave_, TCSANOW, &mode) != 0) {
+        fail("tcsetattr");
+    }
+    const int flags = fcntl(master_, F_GETFL);
+    if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+}
+
+PtyServer::~PtyServer() {
+    hangUp();
+}
+
+void PtyServer::hangUp() {
+    if (slave_ >= 0) {
+        ::close(slave_);
+        slave_ = -1;
+    }
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
+void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    char buffer[4096];
+    while (!stop && master_ >= 0) {
+        const std::int64_t now = monotonicMs();
+        const std::string due = line_.takeDue(now);
+        if (!due.empty()) {
+            writeOut(due);
+        }
+        if (line_.hungUp()) {
+            hangUp();
+            return;
+        }
+        const auto next = line_.nextDueMs();
+        timespec wait{};
+        timespec* timeout = nullptr;
+        if (next) {
+            const std::int64_t ms = std::max<std::int64_t>(*next - monotonicMs(), 0);
+            wait.tv_sec = static_cast<time_t>(ms / 1000);
+            wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+            timeout = &wait;
+        }
+        pollfd fd{master_, POLLIN, 0};
+        const int ready = ppoll(&fd, 1, timeout, &waitMask);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("ppoll");
+        }
+        if (ready == 0) {
+            continue;
+        }
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got > 0) {
+            line_.receive(std::string(buffer, static_cast<std::size_t>(got)), monotonicMs());
+        } else if (got < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno != EIO) {
+                fail("read");
+            }
+            // No terminal side open: cannot happen while we hold one, but never spin on it.
+            poll(nullptr, 0, 100);
+        }
+    }
+}
+
+void PtyServer::writeOut(const std::string& bytes) {
+    // At N baud a byte with start and stop bits takes 10 bit times.
+    const std::int64_t byteNs = baud_ > 0 ? 10'000'000'000LL / baud_ : 0;
+    std::int64_t nextAt = monotonicNs();
+    std::size_t sent = 0;
+    while (sent < bytes.size() && master_ >= 0) {
+        const std::size_t chunk = byteNs > 0 ? 1 : bytes.size() - sent;
+        if (byteNs > 0) {
+            sleepUntilNs(nextAt);
+            nextAt += byteNs;
+        }
+        const ssize_t written = ::write(master_, bytes.data() + sent, chunk);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN) {
+            fail("write");
+        }
+        pollfd fd{master_, POLLOUT, 0};
+        if (poll(&fd, 1, kWriteStallMs) <= 0) {
+            std::cerr << "dravlin-sim: the client took no bytes for " << kWriteStallMs << " ms; "
+                      << bytes.size() - sent << " reply bytes were dropped\n";
+            return;
+        }
+    }
+}
+
+} // namespace dravlin::sim

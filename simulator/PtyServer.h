@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RegisterLine.h"
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+namespace dravlin::sim {
+
+// The virtual register on a pseudo-terminal. The server keeps a descriptor of the terminal side
+// open itself, so a client that closes the device and opens it again finds the register still
+// there (and the server does not see the hang-up as an endless stream of read errors).
+class PtyServer {
+public:
+    // @throws std::runtime_error with the failing call and its reason
+    PtyServer(RegisterLine& line, int baud);
+    ~PtyServer();
+
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    // The device a client opens, such as /dev/pts/3.
+    const std::string& devicePath() const { return devicePath_; }
+
+    // Serves until stop becomes non-zero or the line hangs up. stop is set by a signal handler;
+    // the signals that set it must be blocked by the caller, and waitMask (the mask to wait with,
+    // usually the one from before blocking them) lets them in only while the server waits, so a
+    // signal can never slip in between checking stop and going to sleep.
+    void serve(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+
+    // Closes the pseudo-terminal; a client then reads end of file or an error.
+    void hangUp();
+
+private:
+    void writeOut(const std::string& bytes);
+
+    RegisterLine& line_;
+    int baud_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::string devicePath_;
+};
+
+std::int64_t monotonicMs();
+
+} // namespace dravlin::sim

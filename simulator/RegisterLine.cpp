@@ -1,0 +1,85 @@
+#include "RegisterLine.h"
+
+#include "Errors.h"
+#include "Frame.h"
+#include "Replies.h"
+#include "StatusCodes.h"
+
+#include <utility>
+
+namespace dravlin::sim {
+
+RegisterLine::RegisterLine(RegisterModel& model, FaultPlan faults)
+    : model_(model), faults_(faults) {}
+
+void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
+    if (hungUp_ || faults_.silent) {
+        return;
+    }
+    settle(nowMs);
+    for (auto& event : reader_.feed(bytes)) {
+        if (hungUp_) {
+            return;
+        }
+        if (event.kind == LineEvent::Kind::Enquiry) {
+            out_ += busy(nowMs) ? kBusyByte : kReadyByte;
+        } else if (heldReply_ || !waiting_.empty()) {
+            waiting_.push_back(std::move(event.frame));
+        } else {
+            process(event.frame, nowMs);
+        }
+    }
+}
+
+std::string RegisterLine::takeDue(std::int64_t nowMs) {
+    settle(nowMs);
+    return std::exchange(out_, {});
+}
+
+std::optional<std::int64_t> RegisterLine::nextDueMs() const {
+    if (heldReply_ && !hungUp_) {
+        return busyUntilMs_;
+    }
+    return std::nullopt;
+}
+
+void RegisterLine::settle(std::int64_t nowMs) {
+    while (heldReply_ && nowMs >= busyUntilMs_) {
+        send(*heldReply_);
+        heldReply_.reset();
+        while (!heldReply_ && !waiting_.empty() && !hungUp_) {
+            const std::string frame = std::move(waiting_.front());
+            waiting_.pop_front();
+            process(frame, busyUntilMs_);
+        }
+    }
+}
+
+void RegisterLine::process(const std::string& frame, std::int64_t nowMs) {
+    Answer answer;
+    try {
+        answer = model_.answer(unwrapFrame(frame));
+    } catch (const CommError&) {
+        const char code = frame.size() > 2 ? frame[2] : '#';
+        answer.payload = errorReply(code, status::kChecksum);
+    } catch (const ECRStringError&) {
+        answer.payload = errorReply('#', status::kChecksum);
+    }
+    if (answer.busyMs > 0) {
+        heldReply_ = answer.payload;
+        busyUntilMs_ = nowMs + answer.busyMs;
+        return;
+    }
+    send(answer.payload);
+}
+
+void RegisterLine::send(const std::string& payload) {
+    if (hungUp_) {
+        return;
+    }
+    ++repliesSent_;
+    out_ += faults_.apply(wrapFrame(payload), repliesSent_);
+    hungUp_ = faults_.hangsUpAfter(repliesSent_);
+}
+
+} // namespace dravlin::sim

@@ -1,0 +1,234 @@
+#include "SimOptions.h"
+
+#include "ArticleDatabase.h"
+#include "MemoryAreas.h"
+#include "RequestFields.h"
+
+#include <limits>
+
+namespace dravlin::sim {
+
+namespace {
+
+struct NumberOption {
+    const char* name;
+    int SimOptions::*field;
+    int FaultPlan::*fault;
+    long long max;
+};
+
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+
+const NumberOption kNumberOptions[] = {
+    {"--baud", &SimOptions::baud, nullptr, 4'000'000},
+    {"--busy-ms", &SimOptions::busyMs, nullptr, 3'600'000},
+    {"--articles", &SimOptions::articles, nullptr,
+     static_cast<long long>(ArticleDatabase::kDefaultCapacity)},
+    {"--checksum-fault", nullptr, &FaultPlan::checksumEvery, kIntMax},
+    {"--drop", nullptr, &FaultPlan::dropEvery, kIntMax},
+    {"--noise", nullptr, &FaultPlan::noiseEvery, kIntMax},
+    {"--xonxoff", nullptr, &FaultPlan::xonXoffEvery, kIntMax},
+    {"--hangup-after", nullptr, &FaultPlan::hangUpAfter, kIntMax},
+};
+
+} // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    SimOptions& options = parsed.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) {
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                parsed.error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (name == "--silent") {
+            options.faults.silent = true;
+            continue;
+        }
+        if (name == "--roll" || name == "--link-file") {
+            if (!takeValue()) {
+                return parsed;
+            }
+            if (value.empty()) {
+                parsed.error = name + " needs a file name";
+                return parsed;
+            }
+            (name == "--roll" ? options.roll : options.linkFile) = value;
+            continue;
+        }
+        const NumberOption* option = nullptr;
+        for (const auto& candidate : kNumberOptions) {
+            if (name == candidate.name) {
+                option = &candidate;
+            }
+        }
+        if (option == nullptr) {
+            parsed.error = "unknown option " + name;
+            return parsed;
+        }
+        if (!takeValue()) {
+            return parsed;
+        }
+        const auto number = parseNumber(value);
+        if (!number || *number < 0 || *number > option->max) {
+            parsed.error = name + " needs a whole number from 0 to " + std::to_string(option->max) +
+                           ", not '" + value + "'";
+            return parsed;
+        }
+        if (option->field != nullptr) {
+            options.*(option->field) = static_cast<int>(*number);
+        } else {
+            options.faults.*(option->fault) = static_cast<int>(*number);
+        }
+    }
+    return parsed;
+}
+
+std::string helpText() {
+    std::string text = R"(Usage: dravlin-sim [options]
+
+A virtual Dravlin fiscal cash register on a pseudo-terminal. It prints the device
+path and a line DRAVLIN_COM1=<path>, then answers the register protocol on that
+device until SIGINT or SIGTERM. Point a program at it with the environment, e.g.
+  DRAVLIN_COM1=/dev/pts/3 trelvanda
+Its paper roll (receipts, reports, info prints) and the customer display changes
+(lines starting "[displej]") are written as text, one line per printed line.
+
+Options:
+  --baud N            pace outgoing bytes at N baud, 10 bits a byte (0 = no pacing;
+                      default 0)
+  --busy-ms N         how long printing a daily, periodic or interim report keeps the
+                      register busy, in ms (default 4000); ENQ is answered with 0xC1
+                      meanwhile, and the reply frame follows when the printing ends
+  --checksum-fault N  every Nth reply frame has wrong checksum digits
+  --drop N            the middle byte of every Nth reply frame is lost
+  --noise N           a noise byte 0xFF arrives before every Nth reply frame
+  --xonxoff N         XOFF and XON appear in the middle of every Nth reply frame
+  --silent            the register hears and answers nothing (switched off)
+  --hangup-after N    close the pseudo-terminal after N replies and exit
+  --roll FILE|-       where the paper roll and display lines go: '-' is standard
+                      output (default), otherwise they are appended to FILE
+  --link-file PATH    also make PATH a symbolic link to the device (removed at exit)
+  --articles N        start with N generated articles programmed (default 20)
+  -h, --help          show this text
+Faults count the reply frames 1, 2, 3, ...; N = 0 switches a fault off. Answers
+to ENQ are never faulted. Exit status: 0 after a signal or a hang-up, 1 when the
+pseudo-terminal cannot be set up, 2 for a bad command line.
+
+The line:
+  Requests are frames ESC P payload checksum ESC \, the payload being the command
+  code and its parameters. ENQ alone is answered with one state byte: 0x41 ready,
+  0xC1 busy printing. Requests sent while it is busy are answered afterwards, in
+  order. A request frame with wrong checksum digits is answered with status 2.
+  Accepted replies echo the code ("#c" -> "#c", "$c" -> "$C", "%a" -> "%A",
+  "*l" -> "*l") followed by the data; refusals are "#Z", the request's first code
+  character, LF, the status in decimal, US.
+
+The register's rules (status in brackets):
+  Any command: unknown code [255]; a known letter under the wrong prefix, e.g.
+    "$z" [254]; fields missing or left over [3].
+  While a receipt is open only receipt commands ("*"), reads ("$") and the display
+    ("#q") are taken; anything else [57]. An open info print is ended (and its end
+    printed) by any command other than "#l", "#e", "#q" or a read.
+  Dates: year 0..99 (2000..2099), a real calendar date, hour 0..23, minute 0..59;
+    else [32]. A date before the last daily report's [33].
+  "$c" year US month US day US hour US minute US: the register clock, ticking with
+    the host clock from the offset "#c" set. "#t" 1 forward, 0 back one hour;
+    other directions [35].
+  Tax rates 1..9 print as A, G, D, Dj, E, Z, I, J, K; factory rates A 20.00%,
+    G 10.00%, the others 0.00%. "$v" nine rates each TAB (hundredths of a percent).
+    "#v" date-time then nine rates: a rate below 0 or above 10000 [94]. After
+    fiscalization also: sales since the last daily report [8], the same rates as in
+    force [93], more than 30 changes [95]. Accepted rates are printed.
+  "$h"/"#h" five header lines (LF each) then five double-size flags "0"/"1" (US each);
+    "$i"/"#i" seven advertising lines likewise. A flag other than 0/1 [4]; a line
+    longer than 40 characters (20 in double size): header [101], advertising [4].
+    After fiscalization the header can be changed only with no sales since the last
+    daily report [8]. Factory header: "DRAVLIN" (double size), "Virtuelna kasa".
+  "#u" fiscal memory id (IBFM): 1..16 letters or digits [4]; after fiscalization [1].
+  "#k" date-time, PIB: already fiscal [1]; no IBFM written [85]; PIB not 9
+    characters [103]; PIB not digits [4]; empty header [100]; sales since the last
+    daily report [8]. Fiscalization is printed. Receipts before it are non-fiscal:
+    they count in the non-fiscal totals; after it in the fiscal ones.
+  "#z" date-time (the register's clock, read just before): more than 24 hours away
+    from the register clock [156]; register clock earlier than the last daily report
+    [92]; fiscal memory full after 2000 daily reports [102]. Prints the report,
+    stores it in the fiscal memory, zeroes the day's counters and the articles'
+    sales.
+  "#o" flag (1 fiscal, 0 non-fiscal), first year, month, day, last year, month,
+    day: flag not 0/1 [4]; a date invalid or first after last [80]; no daily report
+    in the period [84]. "#w" interim report ("Presek stanja"), zeroes nothing.
+  "$t" thirteen amounts each TAB, as decimal text with two decimals (1234.56):
+    turnover of rates 1..9 since the last daily report, fiscal total, fiscal today,
+    non-fiscal total, non-fiscal today.
+  "#q" "2" US clears the display; "0"/"1" US text LF sets the upper/lower line
+    (20 characters at most [4]); any other line number [4].
+  "#l" style US text LF prints an info line (style 0 normal, 1 double width,
+    2 centered; other styles or text over 40 characters [4]); the first one starts
+    an info print. "#e" ends it (accepted also when none is open).
+  Receipts: "*t" register number LF, cashier LF opens one (already open [57]).
+    Without an open receipt "*l", "*s", "*u", "*e", "*x" [58].
+    "*l" name LF price TAB quantity TAB rate US unit US (price in hundredths,
+    quantity in thousandths): name empty, over 32 bytes or with control bytes [112];
+    a number field that is no number [4]; quantity 0 or less [61], above 99999.999
+    [62]; rate not 1..9 or unit not 0..7 [54]; a programmed article sold with
+    another rate or unit than its own [54]; price 0 or less or above 999999.99, or a
+    line amount rounding to 0 or above 999999.99, or a receipt above 9999999.99
+    [60]; more than 100 lines [56]. Names that are not programmed articles sell at
+    the price given (free sale); programmed ones too, at any price.
+    Line amount = price x quantity / 1000, rounded half away from zero.
+    "*s" name LF price TAB quantity TAB voids that much of earlier lines with the
+    same name and price: quantity 0 or less [61]; not that much sold [65].
+    "*u" replies the subtotal in hundredths.
+    "*e" cash TAB check TAB card TAB: a negative amount [4]; receipt total 0, or
+    cash + check + card below the total, or check + card above it (change is
+    given only in cash) [59]. Closes and prints the receipt and moves the
+    totalizers and the articles' sales counters.
+    "*x" cancels the receipt (printed as cancelled); the next sale needs "*t".
+  Articles (at most 20000, kept in the order they were programmed):
+    "%a" deletes all; "#d" name LF deletes one (unknown [20]). An article sold since
+    the last daily report cannot be deleted [30].
+    "#r" name LF price TAB rate US unit US: name empty, over 32 bytes or with
+    control bytes [112]; name exists [113]; price not 1..99999999 [114]; unit not
+    0..7 [115]; rate not 1..9 [116]; memory full [110].
+    "$o" name LF mode US: mode 4 with an empty name the first article, with a name
+    the one after it; mode 2 with an empty name the last, with a name the one
+    before it; mode 1 the named article; other modes [4]; no such article or past
+    either end [20]. Reply: name LF price TAB rate US unit US quantity sold TAB
+    amount sold TAB (since the last daily report).
+  "$y" "1" (logo) or "2" (advertising) US replies the print flag US; "#y" option US
+    flag US sets it; other options or flags [4].
+  "#n" row US 90 hex digits LF: row not 0..155 [133]; not 90 characters [134];
+    not 0-9, A-F [135]. "#g" rows US 45 US 0 US takes rows 0..rows-1 into use as the
+    logo: rows not 13..156 [132]; bytes a row not 45 [130]; type not 0 [131]; a row
+    of the range not sent since the last "#g" [133]. The logo is printed above the
+    header while the logo flag is on; the advertising lines below receipts while
+    the advertising flag is on.
+  "$q" area US replies the area's size US; areas 0..3, others [4]; a chunk with
+    count not 1..128 or an offset outside the area [4].
+)";
+    text += memoryLayoutHelp();
+    text += "\n";
+    return text;
+}
+
+} // namespace dravlin::sim
