@@ -25,12 +25,15 @@ QFont monitorFont() {
 }
 
 // One pane line is one line on screen: control bytes in a line (a raw answer carries LF and US
-// terminators) are shown as their control pictures instead of breaking it.
+// terminators) are shown as their hexadecimal value in angle brackets instead of breaking it.
 QString paneLine(const QString& line) {
-    QString shown = line;
-    for (QChar& ch : shown) {
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar ch : line) {
         if (ch.unicode() < 0x20) {
-            ch = QChar(char16_t(0x2400 + ch.unicode()));
+            shown += QStringLiteral("<%1>").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            shown += ch;
         }
     }
     return shown;

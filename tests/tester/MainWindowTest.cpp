@@ -1,0 +1,252 @@
+#include "CConnectionMonitorDlg.h"
+#include "CProgressUnivDlg.h"
+#include "MainMenu.h"
+#include "ShellFixture.h"
+#include "TestRegistry.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const std::string kEnq(1, dravlin::ctl::ENQ);
+
+// One popup as "entry=id" and "-" for a separator.
+QStringList entriesOf(const QMenu* popup) {
+    QStringList entries;
+    for (const QAction* entry : popup->actions()) {
+        entries.append(entry->isSeparator()
+                           ? QStringLiteral("-")
+                           : entry->text() + QLatin1Char('=') + entry->data().toString());
+    }
+    return entries;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { qunsetenv("DRAVLIN_COM1"); }
+
+    void menuHoldsEveryEntryInOrder() {
+        ShellFixture shell;
+        const QList<QAction*> popups = shell.window->menuBar().actions();
+        QStringList titles;
+        for (const QAction* popup : popups) {
+            titles.append(popup->text());
+        }
+        QCOMPARE(titles, QStringList({"Konekcija", "Kasa", "PLU", "Razno", "Pomoc"}));
+        QCOMPARE(entriesOf(popups[0]->menu()),
+                 QStringList({"Povezi=32772", "Podesavanja=32776", "-", "Test Konekcije=32797"}));
+        QCOMPARE(entriesOf(popups[1]->menu()),
+                 QStringList({"Fiskalizacija=32775", "Poreske stope=32781", "Izvestaji=32782", "-",
+                              "Vreme=32780", "Fisk. Header=32779", "-", "Citanje Totalajzera=32800",
+                              "Citanje Memorije=32786"}));
+        QCOMPARE(entriesOf(popups[2]->menu()),
+                 QStringList({"Prodaja=32783", "Prodaja Iz Baze=32796", "Pocetak Transakcije=32799",
+                              "Lista=32771", "-", "Brisi Artikal=32785", "Brisi sve artikle=32788",
+                              "-", "PLU Izvestaji=32795"}));
+        QCOMPARE(entriesOf(popups[3]->menu()),
+                 QStringList({"Reklamni tekst=32787", "Grafika=32793", "Test Reklama=32794",
+                              "Displej Test=32798", "Info Print=32801"}));
+        QCOMPARE(entriesOf(popups[4]->menu()),
+                 QStringList({"O Programu=32774", "-", "Pokazi Monitor=32777"}));
+    }
+
+    void startsDisconnectedWithTheMonitorBeside() {
+        ShellFixture shell;
+        CTesterMainDlg& window = *shell.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vorsanka Dravlin"));
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
+        QVERIFY(!window.isConnected());
+        QVERIFY(window.session() == nullptr);
+        QCOMPARE(window.portIndex(), 0);
+        QCOMPARE(window.speedIndex(), 1);
+        QVERIFY(mainWindow == &window);
+
+        window.show();
+        QVERIFY(window.monitor().isVisible());
+        QVERIFY(window.monitor().parentWidget() == nullptr);
+        QVERIFY(!window.progress().isVisible());
+        QStringList controls; // the banner and the menu, nothing else
+        for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow()) {
+                controls.append(QString::fromLatin1(child->metaObject()->className()));
+            }
+        }
+        controls.sort();
+        QCOMPARE(controls, QStringList({"QLabel", "QMenuBar"}));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+    }
+
+    // Any byte but 0 within the second logs on; the received byte reaches the monitor either way.
+    void logOn_data() {
+        QTest::addColumn<int>("answer"); // -1: silent
+        QTest::addColumn<bool>("loggedOn");
+        QTest::addColumn<QString>("commText");
+        QTest::newRow("ACK") << 0x06 << true << QStringLiteral(" . \r\n06-");
+        QTest::newRow("A") << 0x41 << true << QStringLiteral(" A \r\n41-");
+        QTest::newRow("80, negative as a 16-bit value")
+            << 0x80 << true << QStringLiteral(" . \r\n80-");
+        QTest::newRow("00 is no answer") << 0x00 << false << QStringLiteral("\r\n");
+        QTest::newRow("silent") << -1 << false << QStringLiteral("\r\n");
+    }
+    void logOn() {
+        QFETCH(int, answer);
+        QFETCH(bool, loggedOn);
+        QFETCH(QString, commText);
+        ShellFixture shell;
+        shell.fakeRegister.enquiryAnswer =
+            answer < 0 ? std::nullopt : std::optional<char>(static_cast<char>(answer));
+
+        shell.choose(command::Connect);
+
+        CTesterMainDlg& window = *shell.window;
+        QCOMPARE(window.isConnected(), loggedOn);
+        QCOMPARE(shell.popupsEnabled(),
+                 loggedOn ? ShellFixture::loggedOn() : ShellFixture::atStart());
+        QCOMPARE(shell.fakeRegister.currentLink()->opened, loggedOn);
+        QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
+        QCOMPARE(window.monitor().commText(), commText);
+        QCOMPARE(window.monitor().debugText(),
+                 loggedOn ? QStringLiteral("*** Prijavljivanje - OK ***") : QString());
+        QCOMPARE(window.monitor().findChild<QPushButton*>("sendButton")->isEnabled(), loggedOn);
+        QCOMPARE(window.monitor().findChild<QPushButton*>("clearButton")->isEnabled(), loggedOn);
+        QVERIFY(shell.prompts.prompts.empty());
+    }
+
+    void failedAttemptIsReleasedOnTheNextTry() {
+        ShellFixture shell;
+        shell.fakeRegister.enquiryAnswer.reset();
+        shell.choose(command::Connect);
+        QCOMPARE(shell.fakeRegister.linksReleased, 0);
+
+        shell.onScreen = [](QDialog& screen) {
+            screen.findChild<QComboBox*>("portCombo")->setCurrentIndex(3);
+            screen.findChild<QPushButton*>("okButton")->click();
+            return screen.result();
+        };
+        shell.choose(command::ConnectionSettings);
+        shell.fakeRegister.enquiryAnswer = dravlin::ctl::ACK;
+        shell.choose(command::Connect);
+
+        QVERIFY(shell.window->isConnected());
+        QCOMPARE(shell.fakeRegister.linksReleased, 1);
+        QCOMPARE(shell.fakeRegister.settingsSeen.size(), std::size_t{2});
+        QCOMPARE(shell.fakeRegister.settingsSeen[1].port, 4);
+        QVERIFY(shell.fakeRegister.currentLink()->opened);
+    }
+
+    void secondConnectAfterLogOnDoesNothing() {
+        ShellFixture shell;
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        const dravlin::EcrSession* session = shell.window->session();
+
+        shell.choose(command::Connect);
+
+        QCOMPARE(shell.fakeRegister.settingsSeen.size(), std::size_t{1});
+        QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
+        QVERIFY(shell.window->session() == session);
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::loggedOn());
+    }
+
+    void endOfRunReleasesEverythingAndSendsNothing() {
+        ShellFixture shell;
+        shell.choose(command::Connect);
+        shell.window.reset();
+        QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
+        QCOMPARE(shell.fakeRegister.linksReleased, 1);
+        QVERIFY(mainWindow == nullptr);
+    }
+
+    void endsOnEnterEscAndClose_data() {
+        QTest::addColumn<int>("key"); // 0: the close box
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("close box") << 0;
+    }
+    void endsOnEnterEscAndClose() {
+        QFETCH(int, key);
+        ShellFixture shell;
+        shell.window->show();
+        QSignalSpy finished(shell.window.get(), &QDialog::finished);
+        if (key == 0) {
+            shell.window->close();
+        } else {
+            QTest::keyClick(shell.window.get(), Qt::Key(key));
+        }
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!shell.window->isVisible());
+        QVERIFY(shell.prompts.prompts.empty());
+    }
+
+    void advertTestDoesNothing() {
+        ShellFixture shell;
+        shell.choose(command::Connect);
+        shell.choose(command::AdvertTest);
+        QVERIFY(shell.prompts.prompts.empty());
+        QVERIFY(shell.screensOpened.isEmpty());
+        QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
+    }
+
+    void aboutBoxIsBuiltAtEachOpening() {
+        ShellFixture shell;
+        int openings = 0;
+        shell.onScreen = [&openings](QDialog& about) {
+            ++openings;
+            [&] {
+                QVERIFY2(!about.property("seenBefore").toBool(), "the About box was reused");
+                QLabel* icon = about.findChild<QLabel*>("iconLabel");
+                QVERIFY(icon && !icon->pixmap().isNull());
+                QCOMPARE(about.findChild<QLabel*>("versionLabel")->text(),
+                         QStringLiteral("Vorsanka Dravlin Verzija 1.0"));
+            }();
+            about.setProperty("seenBefore", true);
+            about.findChild<QPushButton*>("okButton")->click();
+            return about.result();
+        };
+        shell.choose(command::About);
+        shell.choose(command::About);
+        QCOMPARE(openings, 2);
+        QCOMPARE(shell.screensOpened, QStringList({"O Programu", "O Programu"}));
+    }
+
+    void commErrorInAMenuActionIsShownAndTheProgramGoesOn() {
+        ShellFixture shell(CTesterMainDlg::comPortFactory());
+        qputenv("DRAVLIN_COM1", QDir::temp().filePath("dravlin-no-such-port").toLocal8Bit());
+
+        shell.choose(command::LineTest);
+        shell.choose(command::LineTest);
+
+        const auto& prompts = shell.prompts.prompts;
+        QCOMPARE(prompts.size(), std::size_t{4});
+        for (std::size_t i = 1; i < prompts.size(); i += 2) {
+            QCOMPARE(prompts[i].kind, RecordingPrompts::Kind::Message);
+            QCOMPARE(prompts[i].caption, QStringLiteral("Trelvanda"));
+            QVERIFY2(prompts[i].text.startsWith("Greska u komunikaciji sa kasom: port"),
+                     qPrintable(prompts[i].text));
+            QVERIFY(prompts[i].text.contains("kod 1"));
+        }
+        QVERIFY(!shell.window->isConnected());
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
+    }
+
+    void showMonitorBringsTheMonitorBack() {
+        ShellFixture shell;
+        shell.window->show();
+        shell.window->monitor().hide();
+        shell.choose(command::ShowMonitor);
+        QVERIFY(shell.window->monitor().isVisible());
+    }
+};
+
+REGISTER_TEST(MainWindowTest);
+#include "MainWindowTest.moc"

@@ -1,0 +1,83 @@
+// Saves pictures of the shell's windows after a log-on on a fake register, so that a person can
+// see what an engineer sees: tester_shots <folder>. Fails when a picture cannot be made.
+
+#include "CAboutDlg.h"
+#include "CConSettingDlg.h"
+#include "CConnectionMonitorDlg.h"
+#include "CProgressUnivDlg.h"
+#include "MainMenu.h"
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget& widget, const QDir& folder, const char* name) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    const QPixmap picture = widget.grab();
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tester_shots <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        return 1;
+    }
+
+    ShellFixture shell;
+    CTesterMainDlg& window = *shell.window;
+    window.show();
+    shell.choose(command::Connect);
+    shell.fakeRegister.replies = {FakeRegister::frame("#c250101"),
+                                  FakeRegister::frame("#Z#\n4\x1F"),
+                                  FakeRegister::frame("$C\xC8"
+                                                      "a\xC5\xA1"
+                                                      "\x1F"
+                                                      "12\n")};
+    window.session()->execute("#c", {});
+    window.session()->execute("#c", {{"99", dravlin::ParamKind::UnitTerminated}});
+    window.monitor().findChild<QLineEdit*>("commandEdit")->setText(QStringLiteral("$c\x1F"));
+    window.monitor().fields.command = QStringLiteral("$c\x1F");
+    window.session()->sendRaw("$c\x1F");
+    window.monitor().addDebugLine(QStringLiteral("$C\u010Ca\u0161\x1F"
+                                                 "12\n"));
+
+    QApplication::processEvents();
+    bool saved = save(window, folder, "trelvanda-main.png");
+    saved = save(window.monitor(), folder, "trelvanda-monitor.png") && saved;
+
+    window.menuBar().actions()[menuPosition::Register]->menu()->popup(window.mapToGlobal(QPoint()));
+    QApplication::processEvents();
+    saved = save(*window.menuBar().actions()[menuPosition::Register]->menu(), folder,
+                 "trelvanda-menu-kasa.png") &&
+            saved;
+
+    CConSettingDlg settings;
+    settings.show();
+    saved = save(settings, folder, "trelvanda-settings.png") && saved;
+    CAboutDlg about;
+    about.show();
+    saved = save(about, folder, "trelvanda-about.png") && saved;
+    window.session()->notifyProgress(-1);
+    window.session()->notifyProgress(40);
+    saved = save(window.progress(), folder, "trelvanda-progress.png") && saved;
+    return saved ? 0 : 1;
+}

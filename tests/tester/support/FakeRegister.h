@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CTesterMainDlg.h"
+#include "Frame.h"
+#include "PortSettings.h"
+#include "ScriptedLink.h"
+#include "Text.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A register at the end of scripted links, for the main window's link factory. It answers the
+// log-on enquiry as told and every frame with the next scripted reply, and it outlives the links,
+// so a test can see what the shell made, wrote and released.
+class FakeRegister {
+public:
+    // The byte that answers ENQ; none for a silent register.
+    std::optional<char> enquiryAnswer = dravlin::ctl::ACK;
+    // Raw bytes answering the frames written, in order (see frame()).
+    std::deque<std::string> replies;
+
+    std::vector<dravlin::PortSettings> settingsSeen; // one per link made
+    std::vector<std::string> writes;                 // over all links, in order
+    int linksReleased = 0;
+
+    static std::string frame(const std::string& payload) { return dravlin::wrapFrame(payload); }
+
+    // The newest link, while it exists.
+    ScriptedLink* currentLink() const { return current_; }
+
+    CTesterMainDlg::LinkFactory factory() {
+        return [this](const dravlin::PortSettings& settings) {
+            settingsSeen.push_back(settings);
+            return std::make_unique<Link>(*this);
+        };
+    }
+
+private:
+    // ScriptedLink cannot be derived from; this wraps one to learn when the shell releases it.
+    class Link final : public dravlin::SerialLink {
+    public:
+        explicit Link(FakeRegister& owner) : owner_(owner) {
+            owner_.current_ = &line_;
+            line_.setReceiveHook([this](std::string text) { notifyReceived(text); });
+            line_.onWrite = [this](const std::string& text, ScriptedLink& line) {
+                owner_.answer(text, line);
+            };
+        }
+        ~Link() override {
+            ++owner_.linksReleased;
+            if (owner_.current_ == &line_) {
+                owner_.current_ = nullptr;
+            }
+        }
+        bool open() override { return line_.open(); }
+        bool close() override { return line_.close(); }
+        bool write(const std::string& text) override { return line_.write(text); }
+        std::string readUntil(const std::string& terminator, int timeoutMs) override {
+            return line_.readUntil(terminator, timeoutMs);
+        }
+        std::string readCount(int count, int timeoutMs) override {
+            return line_.readCount(count, timeoutMs);
+        }
+        bool setReadTimeout(int timeoutMs) override { return line_.setReadTimeout(timeoutMs); }
+
+    private:
+        FakeRegister& owner_;
+        ScriptedLink line_;
+    };
+
+    void answer(const std::string& text, ScriptedLink& line) {
+        writes.push_back(text);
+        if (text == std::string(1, dravlin::ctl::ENQ)) {
+            if (enquiryAnswer) {
+                line.feed(std::string(1, *enquiryAnswer));
+            }
+        } else if (!text.empty() && text[0] == dravlin::ctl::ESC && !replies.empty()) {
+            line.feed(replies.front());
+            replies.pop_front();
+        }
+    }
+
+    ScriptedLink* current_ = nullptr;
+};
