@@ -7,6 +7,7 @@
 #include <iostream>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +102,8 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
             writeOut(due);
         }
         if (line_.hungUp()) {
+            // Closing drops whatever the client has not read yet: let it take the last reply.
+            waitUntilTaken(kWriteStallMs);
             hangUp();
             return;
         }
@@ -134,6 +137,25 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
             // No terminal side open: cannot happen while we hold one, but never spin on it.
             poll(nullptr, 0, 100);
         }
+    }
+}
+
+void PtyServer::waitUntilTaken(int limitMs) {
+    // Written bytes reach the terminal side's input queue a moment after the write returns, so
+    // an empty queue counts only once the bytes were seen there, or after a short grace period.
+    constexpr int kStepMs = 5;
+    constexpr int kGraceMs = 100;
+    bool seen = false;
+    for (int waited = 0; waited < limitMs && slave_ >= 0; waited += kStepMs) {
+        int pending = 0;
+        if (ioctl(slave_, FIONREAD, &pending) != 0) {
+            return;
+        }
+        seen = seen || pending > 0;
+        if (pending == 0 && (seen || waited >= kGraceMs)) {
+            return;
+        }
+        poll(nullptr, 0, kStepMs);
     }
 }
 

@@ -34,6 +34,8 @@ public:
 
 private:
     void writeOut(const std::string& bytes);
+    // Waits (at most limitMs) until the client has read everything sent to it.
+    void waitUntilTaken(int limitMs);
 
     RegisterLine& line_;
     int baud_;

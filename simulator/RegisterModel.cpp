@@ -4,6 +4,8 @@
 #include "Replies.h"
 #include "StatusCodes.h"
 
+#include <string_view>
+
 namespace dravlin::sim {
 
 RegisterModel::RegisterModel(RegisterSettings settings)
@@ -64,6 +66,8 @@ Answer RegisterModel::answer(const std::string& request) {
         }
         letterKnown = letterKnown || candidate.code[1] == code_[1];
     }
+    // Only the four prefixes make a command; anything else is not one at all.
+    letterKnown = letterKnown && std::string_view("#$%*").find(code_[0]) != std::string_view::npos;
     if (command == nullptr) {
         return {refuse(letterKnown ? status::kNotAllowed : status::kNotAvailable)};
     }

@@ -1,0 +1,91 @@
+// The command line of dravlin-sim.
+#include "SimOptions.h"
+
+#include <gtest/gtest.h>
+
+using dravlin::sim::parseOptions;
+using dravlin::sim::SimOptions;
+
+namespace {
+
+TEST(SimOptionsTest, DefaultsWithoutArguments) {
+    const auto parsed = parseOptions({});
+    ASSERT_EQ(parsed.error, "");
+    const SimOptions& o = parsed.options;
+    EXPECT_EQ(o.baud, 0);
+    EXPECT_EQ(o.busyMs, 4000);
+    EXPECT_EQ(o.roll, "-");
+    EXPECT_EQ(o.linkFile, "");
+    EXPECT_EQ(o.articles, 20);
+    EXPECT_FALSE(o.faults.silent);
+    EXPECT_EQ(o.faults.checksumEvery, 0);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(SimOptionsTest, EveryOptionLandsInItsField) {
+    const auto parsed = parseOptions({"--baud",
+                                      "9600",
+                                      "--busy-ms=250",
+                                      "--checksum-fault",
+                                      "3",
+                                      "--drop",
+                                      "4",
+                                      "--noise",
+                                      "5",
+                                      "--xonxoff",
+                                      "6",
+                                      "--silent",
+                                      "--hangup-after",
+                                      "7",
+                                      "--roll",
+                                      "roll.txt",
+                                      "--link-file",
+                                      "/tmp/ecr",
+                                      "--articles",
+                                      "15000",
+                                      "--help"});
+    ASSERT_EQ(parsed.error, "");
+    const SimOptions& o = parsed.options;
+    EXPECT_EQ(o.baud, 9600);
+    EXPECT_EQ(o.busyMs, 250);
+    EXPECT_EQ(o.faults.checksumEvery, 3);
+    EXPECT_EQ(o.faults.dropEvery, 4);
+    EXPECT_EQ(o.faults.noiseEvery, 5);
+    EXPECT_EQ(o.faults.xonXoffEvery, 6);
+    EXPECT_TRUE(o.faults.silent);
+    EXPECT_EQ(o.faults.hangUpAfter, 7);
+    EXPECT_EQ(o.roll, "roll.txt");
+    EXPECT_EQ(o.linkFile, "/tmp/ecr");
+    EXPECT_EQ(o.articles, 15000);
+    EXPECT_TRUE(o.help);
+}
+
+TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--baud"}, "--baud needs a value"},
+        {{"--baud", "fast"}, "--baud needs a whole number from 0 to 4000000, not 'fast'"},
+        {{"--drop", "-1"}, "--drop needs a whole number from 0 to 2147483647, not '-1'"},
+        {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
+        {{"--roll", ""}, "--roll needs a file name"},
+        {{"--colour"}, "unknown option --colour"},
+        {{"9600"}, "unknown option 9600"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
+    }
+}
+
+TEST(SimOptionsTest, HelpNamesEveryOption) {
+    const std::string help = dravlin::sim::helpText();
+    for (const char* option :
+         {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise", "--xonxoff", "--silent",
+          "--hangup-after", "--roll", "--link-file", "--articles", "DRAVLIN_COM1="}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+} // namespace
