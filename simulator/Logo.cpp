@@ -2,8 +2,6 @@
 
 #include "StatusCodes.h"
 
-#include <bit>
-
 namespace dravlin::sim {
 
 namespace {
@@ -64,17 +62,24 @@ int Logo::close(int rows, int bytesPerRow, int type) {
 }
 
 std::vector<std::string> Logo::sketch() const {
+    // 360 dots become 40 columns of 9; a character is about twice as tall as wide, so a block
+    // is 18 rows high.
+    constexpr std::size_t kBlockWidth = 9;
+    constexpr std::size_t kBlockHeight = 18;
+    constexpr std::size_t kColumns = kRowBytes * 8 / kBlockWidth;
     std::vector<std::string> lines;
-    for (std::size_t top = 0; top < rows_.size(); top += 16) {
+    for (std::size_t top = 0; top < rows_.size(); top += kBlockHeight) {
         std::string line;
-        for (std::size_t column = 0; column < kRowBytes; ++column) {
+        for (std::size_t column = 0; column < kColumns; ++column) {
             int dots = 0;
             int seen = 0;
-            for (std::size_t row = top; row < rows_.size() && row < top + 16; ++row) {
-                dots += std::popcount(rows_[row][column]);
-                seen += 8;
+            for (std::size_t row = top; row < rows_.size() && row < top + kBlockHeight; ++row) {
+                for (std::size_t x = column * kBlockWidth; x < (column + 1) * kBlockWidth; ++x) {
+                    dots += (rows_[row][x / 8] >> (7 - x % 8)) & 1;
+                    ++seen;
+                }
             }
-            line += dots * 2 >= seen ? '#' : dots * 8 >= seen ? '+' : dots > 0 ? '.' : ' ';
+            line += dots * 3 >= seen * 2 ? '#' : dots * 3 >= seen ? '+' : dots > 0 ? '.' : ' ';
         }
         while (!line.empty() && line.back() == ' ') {
             line.pop_back();

@@ -26,7 +26,7 @@ public:
 
     int height() const { return static_cast<int>(rows_.size()); }
     const std::vector<Row>& rows() const { return rows_; }
-    // The logo in text, one character for a block of 8 × 16 dots, as the roll shows it.
+    // The logo in text, 40 characters wide, as the roll shows it.
     std::vector<std::string> sketch() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "Printouts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace dravlin::sim {
@@ -127,7 +128,9 @@ void printReceiptEnd(PaperRoll& roll, const RegisterSetup& setup, const FiscalMe
     roll.printColumns("Kusur", moneyText(payment.change));
     roll.rule();
     printRateTable(roll, receipt.rateTotals(), setup.taxRates);
-    if (setup.advertEnabled) {
+    const bool anyAdvert = std::any_of(setup.advert.begin(), setup.advert.end(),
+                                       [](const PrintLine& line) { return !line.text.empty(); });
+    if (setup.advertEnabled && anyAdvert) {
         roll.rule();
         printHeader(roll, setup.advert);
     }

@@ -43,7 +43,7 @@ std::int64_t monotonicMs() {
 }
 
 PtyServer::PtyServer(RegisterLine& line, int baud) : line_(line), baud_(baud) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) {
         fail("posix_openpt");
     }
@@ -58,7 +58,7 @@ PtyServer::PtyServer(RegisterLine& line, int baud) : line_(line), baud_(baud) {
         fail("ptsname");
     }
     devicePath_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) {
         fail("open pseudo-terminal");
     }

@@ -166,4 +166,29 @@ TEST_F(Device, ChunkRules) {
                                                             "4\t486C6562");
 }
 
+TEST_F(Device, LogoAndAdvertisingPrintWithReceiptsOnlyWhileSwitchedOn) {
+    uploadLogo(16);
+    ParamList advert{L("Hvala na kupovini")};
+    for (int i = 1; i < 7; ++i) {
+        advert.push_back(L(""));
+    }
+    for (int i = 0; i < 7; ++i) {
+        advert.push_back(U("0"));
+    }
+    ASSERT_EQ(statusOfSend("#i", advert), 0);
+    const std::string logoLine(40, '+'); // 16 rows, every other one black
+
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    std::string roll = model.roll().text();
+    EXPECT_EQ(roll.find(logoLine), std::string::npos);
+    EXPECT_EQ(roll.find("Hvala na kupovini"), std::string::npos);
+
+    ASSERT_EQ(statusOfSend("#y", {U("1"), U("1")}), 0);
+    ASSERT_EQ(statusOfSend("#y", {U("2"), U("1")}), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    roll = model.roll().text();
+    EXPECT_NE(roll.find(logoLine), std::string::npos) << roll;
+    EXPECT_NE(roll.find("Hvala na kupovini"), std::string::npos);
+}
+
 } // namespace
