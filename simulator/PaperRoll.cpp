@@ -22,7 +22,7 @@ std::string fixedPoint(std::int64_t value, int decimals) {
 } // namespace
 
 void PaperRoll::print(const std::string& line) {
-    emit(line.size() > kWidth ? line.substr(0, kWidth) : line);
+    append(line.size() > kWidth ? line.substr(0, kWidth) : line);
 }
 
 void PaperRoll::printCentered(const std::string& text) {
@@ -59,7 +59,7 @@ void PaperRoll::rule(char c) {
 }
 
 void PaperRoll::note(const std::string& text) {
-    emit("[displej] " + text);
+    append("[displej] " + text);
 }
 
 std::string PaperRoll::text() const {
@@ -71,7 +71,7 @@ std::string PaperRoll::text() const {
     return all;
 }
 
-void PaperRoll::emit(const std::string& line) {
+void PaperRoll::append(const std::string& line) {
     lines_.push_back(line);
     if (lines_.size() > kKeptLines) {
         lines_.pop_front();

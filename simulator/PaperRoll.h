@@ -36,7 +36,7 @@ public:
     std::string text() const; // the kept lines, each closed by a line end
 
 private:
-    void emit(const std::string& line);
+    void append(const std::string& line);
 
     Sink sink_;
     std::deque<std::string> lines_;
