@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace dravlin::sim {
 
 SimulatedLink::SimulatedLink(dravlin::SessionClock& clock, RegisterSettings settings)
@@ -89,6 +91,10 @@ std::string SimulatedLink::readOne(int timeoutMs) {
         const auto due = line_.nextDueMs();
         if (due && *due <= deadline) {
             clock_.pause(static_cast<int>(std::max<std::int64_t>(*due - now, 0)));
+            // Whatever the clock says after the pause, the bytes are due now.
+            for (char c : line_.takeDue(std::max(clock_.nowMs(), *due))) {
+                incoming_.push_back(c);
+            }
             continue;
         }
         if (!instantTimeouts_ && deadline > now) {
