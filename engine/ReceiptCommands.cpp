@@ -57,6 +57,9 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
 
 void ReceiptCommands::cancelReceipt() {
     execute("*x", ParamList{});
+    if (lastStatus() == 0) {
+        receiptOpen_ = false;
+    }
 }
 
 } // namespace dravlin

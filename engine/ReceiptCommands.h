@@ -33,7 +33,8 @@ public:
     // "*e". True, and the receipt closed, only when the last status is 0.
     bool payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card);
 
-    // "*x". The receipt stays marked open: only a successful payment closes it.
+    // "*x". An accepted cancel closes the receipt on the register, so the next sale opens a new
+    // one; a refused cancel leaves it open.
     void cancelReceipt();
 
     bool receiptOpen() const { return receiptOpen_; }

@@ -170,14 +170,15 @@ const std::vector<RequestCase> kReceiptCases = {
      [](EcrSession& s) { s.payReceipt(100, 2000, 30000); },
      {"*e100<TAB>2000<TAB>30000<TAB>"}},
     {"CancelReceipt", [](EcrSession& s) { s.cancelReceipt(); }, {"*x"}},
-    // Only a paid receipt is closed: after a cancel the next sale opens nothing.
-    {"SellLineAfterCancelSendsNoOpening",
+    // A cancelled receipt is closed on the register: the next sale opens a new one.
+    {"SellLineAfterCancelOpensAgain",
      [](EcrSession& s) {
+         s.setReceiptDefaults("1", "Pera");
          s.openReceipt("1", "Pera");
          s.cancelReceipt();
          s.sellLine("Hleb", 4550, 1000, 3, 1);
      },
-     {"*t1<LF>Pera<LF>", "*x", "*lHleb<LF>4550<TAB>1000<TAB>3<US>1<US>"}},
+     {"*t1<LF>Pera<LF>", "*x", "*t1<LF>Pera<LF>", "*lHleb<LF>4550<TAB>1000<TAB>3<US>1<US>"}},
     {"SellLineAfterPaymentOpensAgain",
      [](EcrSession& s) {
          s.setReceiptDefaults("1", "Pera");

@@ -277,6 +277,16 @@ TEST(ReceiptState, RefusedPaymentKeepsTheReceiptOpen) {
     EXPECT_EQ(reg.requests[0].substr(0, 2), "*l");
 }
 
+TEST(ReceiptState, RefusedCancelKeepsTheReceiptOpen) {
+    ScriptedRegister reg;
+    reg.answer = [](const std::string& request) {
+        return request.starts_with("*x") ? refused(request, 58) : accepted(request);
+    };
+    reg.session.openReceipt("1", "Pera");
+    reg.session.cancelReceipt();
+    EXPECT_TRUE(reg.session.receiptOpen());
+}
+
 TEST(ReceiptState, AcceptedPaymentClosesTheReceipt) {
     ScriptedRegister reg;
     reg.session.openReceipt("1", "Pera");
