@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 mkfifo "$state/ready"
-build/simulator/dravlin-sim --roll "$state/roll.txt" "$@" >"$state/ready" &
+build/simulator/dravlin-sim "$@" >"$state/ready" &
 sim_pid=$!
 
 # The emulator prints its device and a ready DRAVLIN_COM1= line; wait a bounded time for it.
@@ -44,9 +44,9 @@ if [ -z "$device" ]; then
   echo "The virtual register did not start." >&2
   exit 1
 fi
-# Keep draining the emulator's output so it never blocks on a full pipe.
-cat <&3 >/dev/null &
+# From here on the register's paper roll and display lines show in this terminal.
+cat <&3 &
 exec 3<&-
 
-echo "Virtual register on $device; its paper roll: $state/roll.txt"
+echo "Virtual register on $device; start \"Povezi\" in the tester."
 DRAVLIN_COM1="$device" build/tester/trelvanda
