@@ -198,11 +198,25 @@ void CTesterMainDlg::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
-    QPoint place = frameGeometry().topRight() + QPoint(12, 0);
+    constexpr int kGap = 12;
+    QPoint place = frameGeometry().topRight() + QPoint(kGap, 0);
     if (const QScreen* screen = this->screen()) {
+        // Side by side when the screen has room for both: the pair is centred, so the monitor
+        // never covers the main window.
         const QRect room = screen->availableGeometry();
-        place.setX(std::max(room.left(), std::min(place.x(), room.right() - monitor_->width())));
-        place.setY(std::max(room.top(), std::min(place.y(), room.bottom() - monitor_->height())));
+        const QSize mine = frameGeometry().size();
+        const QSize its = monitor_->frameGeometry().size();
+        const int width = mine.width() + kGap + its.width();
+        if (width <= room.width()) {
+            const int left = room.left() + (room.width() - width) / 2;
+            const int top =
+                room.top() +
+                std::max(0, (room.height() - std::max(mine.height(), its.height())) / 2);
+            move(left, top);
+            place = QPoint(left + mine.width() + kGap, top);
+        }
+        place.setX(std::max(room.left(), std::min(place.x(), room.right() - its.width())));
+        place.setY(std::max(room.top(), std::min(place.y(), room.bottom() - its.height())));
     }
     monitor_->move(place);
     monitor_->show();
