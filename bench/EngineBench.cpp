@@ -62,10 +62,6 @@ void executeExchange(benchmark::State& state) {
         link.timeouts.clear();
         benchmark::DoNotOptimize(session.execute("*l", params));
     }
-    // The same exchange on the wire at 19200 baud, 10 bits a byte, for comparison.
-    const double wireSeconds =
-        (wrapFrame(buildRequest("*l", params)).size() + reply.size()) * 10.0 / 19200.0;
-    state.counters["wire_us_at_19200"] = wireSeconds * 1e6;
 }
 BENCHMARK(executeExchange);
 
