@@ -244,37 +244,20 @@ std::string ComPort::readOne() {
 }
 
 std::string ComPort::readUntil(const std::string& terminator, int timeoutMs) {
-    const char stop = terminator.empty() ? '\0' : terminator[0];
-    accumulated_.clear();
     setReadTimeout(timeoutMs);
-    for (;;) {
-        const std::string piece = readOne();
-        if (piece.empty()) {
-            break;
-        }
-        accumulated_ += piece;
-        if (piece[0] == stop) {
-            break;
-        }
-    }
+    const std::string got =
+        gatherUntil(terminator.empty() ? '\0' : terminator[0], [this] { return readOne(); });
     setReadTimeout(0);
-    notifyReceived(accumulated_);
-    return accumulated_;
+    notifyReceived(got);
+    return got;
 }
 
 std::string ComPort::readCount(int count, int timeoutMs) {
-    accumulated_.clear();
     setReadTimeout(timeoutMs);
-    while (static_cast<int>(accumulated_.size()) < count) {
-        const std::string piece = readOne();
-        if (piece.empty()) {
-            break;
-        }
-        accumulated_ += piece;
-    }
+    const std::string got = gatherCount(count, [this] { return readOne(); });
     setReadTimeout(0);
-    notifyReceived(accumulated_);
-    return accumulated_;
+    notifyReceived(got);
+    return got;
 }
 
 } // namespace dravlin

@@ -36,7 +36,6 @@ private:
     PortSettings settings_;
     int fd_ = -1;
     int readTimeoutMs_ = 0;
-    std::string accumulated_;
 };
 
 } // namespace dravlin

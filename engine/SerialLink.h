@@ -28,6 +28,27 @@ public:
     void setReceiveHook(MonitorHook hook) { receiveHook_ = std::move(hook); }
 
 protected:
+    // The two reading rules over a reader of one byte that gives the empty piece when no byte
+    // came in time: up to and including the stop byte, or up to count bytes.
+    template <typename ReadOne> static std::string gatherUntil(char stop, ReadOne readOne) {
+        std::string got;
+        for (std::string piece; !(piece = readOne()).empty();) {
+            got += piece;
+            if (piece[0] == stop) {
+                break;
+            }
+        }
+        return got;
+    }
+    template <typename ReadOne> static std::string gatherCount(int count, ReadOne readOne) {
+        std::string got;
+        for (std::string piece;
+             static_cast<int>(got.size()) < count && !(piece = readOne()).empty();) {
+            got += piece;
+        }
+        return got;
+    }
+
     void notifyReceived(const std::string& text) const {
         if (receiveHook_) {
             receiveHook_(text);

@@ -31,31 +31,14 @@ bool SimulatedLink::write(const std::string& text) {
 }
 
 std::string SimulatedLink::readUntil(const std::string& terminator, int timeoutMs) {
-    const char stop = terminator.empty() ? '\0' : terminator[0];
-    std::string got;
-    for (;;) {
-        const std::string piece = readOne(timeoutMs);
-        if (piece.empty()) {
-            break;
-        }
-        got += piece;
-        if (piece[0] == stop) {
-            break;
-        }
-    }
+    const std::string got = gatherUntil(terminator.empty() ? '\0' : terminator[0],
+                                        [this, timeoutMs] { return readOne(timeoutMs); });
     notifyReceived(got);
     return got;
 }
 
 std::string SimulatedLink::readCount(int count, int timeoutMs) {
-    std::string got;
-    while (static_cast<int>(got.size()) < count) {
-        const std::string piece = readOne(timeoutMs);
-        if (piece.empty()) {
-            break;
-        }
-        got += piece;
-    }
+    const std::string got = gatherCount(count, [this, timeoutMs] { return readOne(timeoutMs); });
     notifyReceived(got);
     return got;
 }

@@ -42,30 +42,11 @@ public:
         return true;
     }
     std::string readUntil(const std::string& terminator, int timeoutMs) override {
-        const char stop = terminator.empty() ? '\0' : terminator[0];
-        std::string got;
-        for (;;) {
-            const std::string piece = readOne(timeoutMs);
-            if (piece.empty()) {
-                break;
-            }
-            got += piece;
-            if (piece[0] == stop) {
-                break;
-            }
-        }
-        return finish(got);
+        return finish(gatherUntil(terminator.empty() ? '\0' : terminator[0],
+                                  [this, timeoutMs] { return readOne(timeoutMs); }));
     }
     std::string readCount(int count, int timeoutMs) override {
-        std::string got;
-        while (static_cast<int>(got.size()) < count) {
-            const std::string piece = readOne(timeoutMs);
-            if (piece.empty()) {
-                break;
-            }
-            got += piece;
-        }
-        return finish(got);
+        return finish(gatherCount(count, [this, timeoutMs] { return readOne(timeoutMs); }));
     }
     bool setReadTimeout(int) override { return true; }
 
