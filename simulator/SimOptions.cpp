@@ -154,8 +154,9 @@ The register's rules (status in brackets):
   "$c" year US month US day US hour US minute US: the register clock, ticking with
     the host clock from the offset "#c" set. "#t" 1 forward, 0 back one hour;
     other directions [35].
-  Tax rates 1..9 print as A, G, D, Dj, E, Z, I, J, K; factory rates A 20.00%,
-    G 10.00%, the others 0.00%. "$v" nine rates each TAB (hundredths of a percent).
+  Tax rates: the rate numbers 1..9 only ("*l" and "#r" refuse others), printed
+    as A, G, D, Dj, E, Z, I, J, K; factory rates A 20.00%, G 10.00%, the others
+    0.00%. "$v" nine rates each TAB (hundredths of a percent).
     "#v" date-time then nine rates: a rate below 0 or above 10000 [94]. After
     fiscalization also: sales since the last daily report [8], the same rates as in
     force [93], more than 30 changes [95]. Accepted rates are printed.
