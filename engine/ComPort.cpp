@@ -60,8 +60,8 @@ bool applySettings(termios& tio, const PortSettings& s) {
     cfmakeraw(&tio);
     const speed_t speed = speedCode(s.baudRate);
     const tcflag_t size = sizeFlag(s.byteSize);
-    if (speed == B0 || size == 0 || s.parity < 0 || s.parity > 4 || s.stopBits < 0 ||
-        s.stopBits > 2) {
+    if (speed == B0 || size == 0 || s.parity < port::kNoParity || s.parity > port::kSpaceParity ||
+        s.stopBits < port::kOneStopBit || s.stopBits > port::kTwoStopBits) {
         return false;
     }
     cfsetispeed(&tio, speed);
@@ -69,23 +69,23 @@ bool applySettings(termios& tio, const PortSettings& s) {
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     tio.c_cflag |= size | CLOCAL | CREAD;
     switch (s.parity) {
-    case 1:
+    case port::kOddParity:
         tio.c_cflag |= PARENB | PARODD;
         break;
-    case 2:
+    case port::kEvenParity:
         tio.c_cflag |= PARENB;
         break;
-    case 3:
+    case port::kMarkParity:
         tio.c_cflag |= PARENB | PARODD | CMSPAR;
         break;
-    case 4:
+    case port::kSpaceParity:
         tio.c_cflag |= PARENB | CMSPAR;
         break;
     default:
         break;
     }
     // POSIX knows no one and a half stop bits; two is the nearest.
-    if (s.stopBits != 0) {
+    if (s.stopBits != port::kOneStopBit) {
         tio.c_cflag |= CSTOPB;
     }
     if (s.handshake & 1) {

@@ -4,6 +4,22 @@
 
 namespace dravlin {
 
+// The values the settings carry on the wire side, named where they are chosen.
+namespace port {
+constexpr std::int32_t kEightDataBits = 8;
+enum StopBits : std::int32_t { kOneStopBit = 0, kOneAndHalfStopBits = 1, kTwoStopBits = 2 };
+enum Parity : std::int32_t {
+    kNoParity = 0,
+    kOddParity = 1,
+    kEvenParity = 2,
+    kMarkParity = 3,
+    kSpaceParity = 4
+};
+// No flow control: RTS held off, CTS not watched.
+constexpr std::int32_t kNoHandshake = 0;
+constexpr std::int32_t kDtrOff = 0;
+} // namespace port
+
 // Field order follows the Windows settings block; the constructor takes parity before stop bits.
 struct PortSettings {
     std::int32_t port = 1; // 1-based COM number

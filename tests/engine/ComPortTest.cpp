@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kPort = 7;
 
-PortSettings settingsFor(int port, int baud = 19200) {
-    return PortSettings(port, baud, 8, 0, 0, 0, 0);
+PortSettings settingsFor(int number, int baud = 19200) {
+    return PortSettings(number, baud, port::kEightDataBits, port::kNoParity, port::kOneStopBit,
+                        port::kNoHandshake, port::kDtrOff);
 }
 
 class ComPortOnPty : public ::testing::Test {

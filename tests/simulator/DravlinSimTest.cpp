@@ -91,7 +91,9 @@ TEST(DravlinSimTest, TheEnginesPortAndSessionWorkAgainstIt) {
     SimProcess sim({"--roll", "/dev/null", "--busy-ms", "200", "--baud", "115200"});
     ASSERT_FALSE(sim.device().empty()) << sim.output();
     ::setenv("DRAVLIN_COM7", sim.device().c_str(), 1);
-    dravlin::ComPort port(dravlin::PortSettings(7, 19200, 8, 0, 0, 0, 0));
+    dravlin::ComPort port(dravlin::PortSettings(
+        7, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff));
     ASSERT_TRUE(port.open());
     dravlin::EcrSession session(&port);
     EXPECT_EQ(session.logOn(), 0x41);

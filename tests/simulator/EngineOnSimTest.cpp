@@ -26,7 +26,9 @@ public:
     }
 
     SimProcess sim;
-    dravlin::ComPort port{dravlin::PortSettings(kPort, 19200, 8, 0, 0, 0, 0)};
+    dravlin::ComPort port{dravlin::PortSettings(
+        kPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff)};
     std::vector<std::string> received;
 };
 
