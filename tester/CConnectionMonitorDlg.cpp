@@ -24,21 +24,6 @@ QFont monitorFont() {
     return font;
 }
 
-// One pane line is one line on screen: control bytes in a line (a raw answer carries LF and US
-// terminators) are shown as their hexadecimal value in angle brackets instead of breaking it.
-QString paneLine(const QString& line) {
-    QString shown;
-    shown.reserve(line.size());
-    for (const QChar ch : line) {
-        if (ch.unicode() < 0x20) {
-            shown += QStringLiteral("<%1>").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        } else {
-            shown += ch;
-        }
-    }
-    return shown;
-}
-
 } // namespace
 
 CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context)
@@ -47,11 +32,11 @@ CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context)
     ui_->setupUi(this);
     setFont(monitorFont());
 
-    connect(ui_->sendButton, &QPushButton::clicked, this,
-            [this] { runGuarded(context_.prompts(), [this] { sendCommand(); }); });
-    connect(ui_->usButton, &QPushButton::clicked, this, [this] { appendCharacter(0x1F); });
-    connect(ui_->lfButton, &QPushButton::clicked, this, [this] { appendCharacter(0x0A); });
-    connect(ui_->tabButton, &QPushButton::clicked, this, [this] { appendCharacter(0x09); });
+    context_.connect(ui_->sendButton, &QPushButton::clicked, this, [this] { sendCommand(); });
+    context_.connect(ui_->usButton, &QPushButton::clicked, this, [this] { appendCharacter(0x1F); });
+    context_.connect(ui_->lfButton, &QPushButton::clicked, this, [this] { appendCharacter(0x0A); });
+    context_.connect(ui_->tabButton, &QPushButton::clicked, this,
+                     [this] { appendCharacter(0x09); });
     // "Brisi Buffer" has no action: the trace is the tester's only log and is never cleared.
 }
 

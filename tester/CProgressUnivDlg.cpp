@@ -8,6 +8,7 @@ CProgressUnivDlg::CProgressUnivDlg()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::CProgressUnivDlg>()) {
     ui_->setupUi(this);
+    connect(ui_->stopButton, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
 }
 
 CProgressUnivDlg::~CProgressUnivDlg() = default;
@@ -26,15 +27,21 @@ void CProgressUnivDlg::onProgress(int value) {
     }
 }
 
+void CProgressUnivDlg::reject() {
+    stopRequested_ = true;
+}
+
 void CProgressUnivDlg::setRange(int minimum, int maximum) {
     ui_->progressBar->setRange(minimum, maximum);
 }
 
 void CProgressUnivDlg::takeOver() {
     fields.position = ui_->progressBar->value();
+    fields.count = ui_->countLabel->text();
 }
 
 void CProgressUnivDlg::showFields() {
     const QSignalBlocker blocker(ui_->progressBar);
     ui_->progressBar->setValue(fields.position);
+    ui_->countLabel->setText(fields.count);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <memory>
 
@@ -8,13 +9,15 @@ namespace Ui {
 class CProgressUnivDlg;
 }
 
-// The progress of the one long operation that reports it (the memory read): hidden except between
-// a -1 and the following 100. The operation blocks the event loop, so every step paints at once.
+// The progress of a long operation: a bar, the work done so far and "Prekini". Hidden except while
+// an operation runs (for the memory read, between a -1 and the following 100). The operation holds
+// the event loop, so every step paints at once.
 class CProgressUnivDlg : public QDialog {
     Q_OBJECT
 public:
     struct Fields {
         int position = 0;
+        QString count; // "1234 / 14999"
     };
 
     CProgressUnivDlg();
@@ -23,12 +26,22 @@ public:
     // -1 shows the window; any other value moves the bar there and paints now; 100 also hides.
     void onProgress(int value);
 
+    // Forgets an earlier "Prekini"; the operation that starts now can be stopped anew.
+    void clearStop() { stopRequested_ = false; }
+    // The user asked to stop (the button, or Esc): honoured by the operation between two commands.
+    bool stopRequested() const { return stopRequested_; }
+
     void setRange(int minimum, int maximum);
     void takeOver();
     void showFields();
 
     Fields fields;
 
+public slots:
+    // Esc is a request to stop, never a way to hide the window of a running operation.
+    void reject() override;
+
 private:
     std::unique_ptr<Ui::CProgressUnivDlg> ui_;
+    bool stopRequested_ = false;
 };

@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "MainMenu.h"
+#include "ScreenCatalogue.h"
 #include "ShellHooks.h"
 
 #include "ui_CTesterMainDlg.h"
@@ -46,7 +47,11 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::CTesterMainDlg>()), prompts_(prompts),
-      linkFactory_(std::move(linkFactory)), runScreen_(runWindowModal) {
+      linkFactory_(std::move(linkFactory)), runScreen_(runWindowModal),
+      progress_(std::make_unique<CProgressUnivDlg>()),
+      longOperation_(std::make_unique<LongOperation>(
+          *progress_, [this](const QString& line) { monitor_->addDebugLine(line); })),
+      context_([this] { return ecr_.get(); }, prompts_, longOperation_.get()) {
     loadShellResources();
     ui_->setupUi(this);
 
@@ -64,9 +69,9 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory)
     }
 
     conSettingDlg_ = std::make_unique<CConSettingDlg>(this);
-    monitor_ = std::make_unique<CConnectionMonitorDlg>(
-        ScreenContext([this] { return ecr_.get(); }, prompts_));
-    progress_ = std::make_unique<CProgressUnivDlg>();
+    monitor_ = std::make_unique<CConnectionMonitorDlg>(context_);
+    registerShellEntries();
+    registerScreens(screens_, *this);
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
     mainWindow = this;
@@ -85,40 +90,39 @@ CTesterMainDlg::~CTesterMainDlg() {
     }
     ecr_.reset();
     link_.reset();
+    keptScreens_.clear();
     conSettingDlg_.reset();
     monitor_.reset();
     progress_.reset();
 }
 
 dravlin::PortSettings CTesterMainDlg::linkSettingsFor(int portIndex, int speedIndex) {
-    return dravlin::PortSettings(portIndex + 1, speedIndex == 0 ? 9600 : 19200, 8, 0, 0, 0, 0);
+    return dravlin::PortSettings(portIndex + 1, speedIndex == 0 ? 9600 : 19200,
+                                 dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+                                 dravlin::port::kOneStopBit, dravlin::port::kNoHandshake,
+                                 dravlin::port::kDtrOff);
+}
+
+void CTesterMainDlg::keepScreen(std::unique_ptr<QDialog> screen) {
+    keptScreens_.push_back(std::move(screen));
+}
+
+// The entries of the shell itself; the subsystems register theirs beside them.
+void CTesterMainDlg::registerShellEntries() {
+    screens_.add(command::Connect, [this] { connectAndLogOn(); });
+    screens_.add(command::ConnectionSettings, [this] { openConnectionSettings(); });
+    screens_.add(command::LineTest, [this] { testLine(); });
+    screens_.add(command::About, [this] { showAbout(); });
+    screens_.add(command::ShowMonitor, [this] {
+        monitor_->show();
+        monitor_->raise();
+        monitor_->activateWindow();
+    });
+    screens_.add(command::AdvertTest, [] {}); // has no action
 }
 
 void CTesterMainDlg::runCommand(int id) {
-    runGuarded(prompts_, [this, id] {
-        switch (id) {
-        case command::Connect:
-            connectAndLogOn();
-            break;
-        case command::ConnectionSettings:
-            openConnectionSettings();
-            break;
-        case command::LineTest:
-            testLine();
-            break;
-        case command::About:
-            showAbout();
-            break;
-        case command::ShowMonitor:
-            monitor_->show();
-            monitor_->raise();
-            monitor_->activateWindow();
-            break;
-        case command::AdvertTest: // has no action
-        default:                  // the screens of the other subsystems are still to come
-            break;
-        }
-    });
+    context_.run(this, [this, id] { screens_.open(id); });
 }
 
 // A failed attempt says nothing (whatever the hooks reported stays in the monitor) and leaves the
@@ -222,9 +226,17 @@ void CTesterMainDlg::showEvent(QShowEvent* event) {
     monitor_->show();
 }
 
-// No buttons: Enter ends the program as Esc and the close box do, without a question.
+// No buttons: Enter ends the program as Esc and the close box do, without a question. A key held
+// down to close a message box repeats into this window once the box is gone; only a fresh press
+// ends the program.
 void CTesterMainDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const int key = event->key();
+    const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (ends && event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         accept();
         return;
     }

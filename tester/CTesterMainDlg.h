@@ -1,8 +1,12 @@
 #pragma once
 
 #include "EcrSession.h"
+#include "LongOperation.h"
 #include "PortSettings.h"
 #include "Prompts.h"
+#include "ScreenContext.h"
+#include "ScreenHost.h"
+#include "ScreenTable.h"
 #include "SerialLink.h"
 
 #include <QDialog>
@@ -10,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CConSettingDlg;
 class CConnectionMonitorDlg;
@@ -23,8 +28,9 @@ class CTesterMainDlg;
 
 // The tester's one main window: a banner and the menu that reaches every function of the register.
 // It owns the run's serial link and register session (from the first "Povezi" on), the long-lived
-// screens and the two modeless windows. Enter, Esc and the close box end the program.
-class CTesterMainDlg : public QDialog {
+// screens and the two modeless windows. Menu entries open what the screen table says; the
+// subsystems fill it. Enter, Esc and the close box end the program.
+class CTesterMainDlg : public QDialog, public ScreenHost {
     Q_OBJECT
 public:
     // Makes the link for given settings; the program's makes the real serial port.
@@ -49,6 +55,11 @@ public:
 
     void setScreenRunner(ScreenRunner runner) { runScreen_ = std::move(runner); }
 
+    // ScreenHost
+    const ScreenContext& screenContext() const override { return context_; }
+    QWidget* screenParent() override { return this; }
+    int runScreen(QDialog& screen) override { return runScreen_(screen); }
+
     // The session of the run, or none before the first "Povezi" opened a link.
     dravlin::EcrSession* session() const { return ecr_.get(); }
     bool isConnected() const { return connected_; }
@@ -58,6 +69,8 @@ public:
 
     CConnectionMonitorDlg& monitor() const { return *monitor_; }
     CProgressUnivDlg& progress() const { return *progress_; }
+    LongOperation& longOperation() const { return *longOperation_; }
+    const ScreenTable& screens() const { return screens_; }
     QMenuBar& menuBar() const { return *menuBar_; }
     QAction* commandAction(int id) const { return commands_.value(id); }
 
@@ -65,7 +78,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    void keepScreen(std::unique_ptr<QDialog> screen) override;
+
 private:
+    void registerShellEntries();
     void runCommand(int id);
     void applyLoggedOnMenuState();
     void showAbout();
@@ -82,9 +98,13 @@ private:
     dravlin::PortSettings linkSettings_;
     std::unique_ptr<dravlin::SerialLink> link_;
 
+    std::unique_ptr<CProgressUnivDlg> progress_;
+    std::unique_ptr<LongOperation> longOperation_;
+    ScreenContext context_;
     std::unique_ptr<CConSettingDlg> conSettingDlg_;
     std::unique_ptr<CConnectionMonitorDlg> monitor_;
-    std::unique_ptr<CProgressUnivDlg> progress_;
+    std::vector<std::unique_ptr<QDialog>> keptScreens_;
+    ScreenTable screens_;
 
     QMenuBar* menuBar_ = nullptr;
     QHash<int, QAction*> commands_;

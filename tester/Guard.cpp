@@ -46,10 +46,13 @@ QString describeFailure(const dravlin::ECRStringError& error) {
            kStopped;
 }
 
-bool runGuarded(Prompts& prompts, const std::function<void()>& action) {
+bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action) {
+    const Prompts::OwnerScope scope(prompts, owner);
     try {
         action();
         return true;
+    } catch (const OperationStopped&) {
+        return false;
     } catch (const dravlin::CommError& error) {
         prompts.showMessage(describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {

@@ -7,12 +7,19 @@
 
 #include <functional>
 
+class QWidget;
+
+// The user pressed "Prekini" in a long operation that reports its own progress. It ends the action
+// quietly: the long-operation helper has already said in the monitor where it stopped.
+struct OperationStopped {};
+
 // The tester's general error path. Every action that talks to the register runs inside
 // runGuarded: a link or reply failure stops the action where it happened (what was sent stays
-// sent), the screen stays as it is, and the user reads what went wrong. No exception may leave
-// a Qt event handler, so anything else thrown is caught here too.
+// sent), the screen stays as it is, and the user reads what went wrong in a message over the
+// window whose action failed (owner; none: the window in front). No exception may leave a Qt
+// event handler, so anything else thrown is caught here too.
 // Returns true when the action ran to its end.
-bool runGuarded(Prompts& prompts, const std::function<void()>& action);
+bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action);
 
 // The message for a failed exchange, in words that tell the engineer where to look.
 QString describeFailure(const dravlin::CommError& error);

@@ -24,3 +24,16 @@ std::string formatHexLine(const std::string& bytes) {
     }
     return line;
 }
+
+QString paneLine(const QString& line) {
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar ch : line) {
+        if (ch.unicode() < 0x20) {
+            shown += QStringLiteral("<%1>").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 // The connection monitor shows every text of the line as two lines of three columns a byte, so
@@ -10,3 +12,8 @@ std::string formatTextLine(const std::string& bytes);
 
 // For each byte: two upper-case hexadecimal digits and "-".
 std::string formatHexLine(const std::string& bytes);
+
+// A pane line as it is shown: control characters (a raw answer carries LF and US terminators)
+// become their hexadecimal value in angle brackets, so one line of the log stays one line on
+// screen.
+QString paneLine(const QString& line);

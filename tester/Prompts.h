@@ -1,12 +1,32 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 // Everything a screen asks of the user goes through here, so that tests answer instead of a
 // person. Captions default to the program's name.
 class Prompts {
 public:
     static inline const QString kAppCaption = QStringLiteral("Trelvanda");
+
+    // While one lives, prompts open over this window: a message belongs over the window whose
+    // action it answers, which is not always the one Qt thinks is in front (the monitor has no
+    // owner and is never the active modal window).
+    class OwnerScope {
+    public:
+        OwnerScope(Prompts& prompts, QWidget* owner)
+            : prompts_(prompts), previous_(prompts.owner_) {
+            prompts_.owner_ = owner;
+        }
+        ~OwnerScope() { prompts_.owner_ = previous_; }
+        OwnerScope(const OwnerScope&) = delete;
+        OwnerScope& operator=(const OwnerScope&) = delete;
+
+    private:
+        Prompts& prompts_;
+        QPointer<QWidget> previous_;
+    };
 
     virtual ~Prompts() = default;
 
@@ -22,4 +42,10 @@ public:
 
     void showMessage(const QString& text) { showMessage(text, kAppCaption); }
     bool askOkCancel(const QString& text) { return askOkCancel(text, kAppCaption); }
+
+    // The window the next prompt belongs over; none outside an action.
+    QWidget* owner() const { return owner_; }
+
+private:
+    QPointer<QWidget> owner_;
 };

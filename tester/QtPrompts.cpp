@@ -6,9 +6,11 @@
 
 namespace {
 
-// The monitor and the progress window have no owner, so "the window in front" is the one to
-// block, not always the main window.
-QWidget* frontWindow() {
+// Over the window whose action asked; otherwise the window in front.
+QWidget* frontWindow(const Prompts& prompts) {
+    if (QWidget* owner = prompts.owner(); owner && owner->isVisible()) {
+        return owner->window();
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
@@ -18,23 +20,23 @@ QWidget* frontWindow() {
 } // namespace
 
 void QtPrompts::showMessage(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow());
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow(*this));
     box.exec();
 }
 
 bool QtPrompts::askOkCancel(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    frontWindow());
+                    frontWindow(*this));
     return box.exec() == QMessageBox::Ok;
 }
 
 QString QtPrompts::chooseOpenFile(const QString& caption, const QString& filter) {
-    return QFileDialog::getOpenFileName(frontWindow(), caption, QString(), filter);
+    return QFileDialog::getOpenFileName(frontWindow(*this), caption, QString(), filter);
 }
 
 QString QtPrompts::chooseSaveFile(const QString& caption, const QString& filter,
                                   const QString& suggestedName) {
-    return QFileDialog::getSaveFileName(frontWindow(), caption, suggestedName, filter);
+    return QFileDialog::getSaveFileName(frontWindow(*this), caption, suggestedName, filter);
 }
 
 void QtPrompts::beep() {

@@ -2,23 +2,31 @@
 
 #include "EcrSession.h"
 #include "Errors.h"
+#include "Guard.h"
+#include "LongOperation.h"
 #include "Prompts.h"
 
+#include <QObject>
+#include <QWidget>
+
 #include <functional>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
-// What a screen is given when it is built. The session itself does not exist yet at that time (the
-// main window makes it at "Povezi" and may replace it after a failed attempt), so a screen asks for
-// it at the moment it talks to the register.
+// What a screen is given when it is built: the session source, the prompts, the general error
+// path for its actions and the long-operation helper.
 class ScreenContext {
 public:
     using SessionSource = std::function<dravlin::EcrSession*()>;
 
-    ScreenContext(SessionSource source, Prompts& prompts)
-        : source_(std::move(source)), prompts_(&prompts) {}
+    ScreenContext(SessionSource source, Prompts& prompts, LongOperation* longOperation = nullptr)
+        : source_(std::move(source)), prompts_(&prompts), longOperation_(longOperation) {}
 
-    // Screens that talk to the register are reachable only after log-on; should one be used
-    // before, it fails as a port that is not open would, on the general error path.
+    // The session does not exist when screens are built (the main window makes it at "Povezi"
+    // and may replace it after a failed attempt), so a screen asks for it when it talks to the
+    // register. Screens that talk to the register are reachable only after log-on; should one be
+    // used before, it fails as a port that is not open would, on the general error path.
     dravlin::EcrSession& session() const {
         dravlin::EcrSession* ecr = source_ ? source_() : nullptr;
         if (!ecr) {
@@ -27,8 +35,46 @@ public:
         return *ecr;
     }
     Prompts& prompts() const { return *prompts_; }
+    // @throws std::logic_error when the context was built without one
+    LongOperation& longOperation() const {
+        if (!longOperation_) {
+            throw std::logic_error("no long-operation helper in this context");
+        }
+        return *longOperation_;
+    }
+
+    // Runs an action of the given window on the general error path; its messages open over that
+    // window. A long operation's window does not outlive a failed action. True when it ran to its
+    // end.
+    bool run(QWidget* window, const std::function<void()>& action) const {
+        const bool done = runGuarded(*prompts_, window, action);
+        if (!done && longOperation_) {
+            longOperation_->closeWindow();
+        }
+        return done;
+    }
+
+    // Connects a signal of a control to an action of the screen that runs on the general error
+    // path: the one way a screen connects its buttons, lists and fields, so that no exception
+    // crosses Qt's event dispatch. The action may take the signal's arguments or none.
+    template <typename Sender, typename Signal, typename Action>
+    QMetaObject::Connection connect(const Sender* sender, Signal signal, QWidget* screen,
+                                    Action action) const {
+        return QObject::connect(
+            sender, signal, screen,
+            [context = *this, screen, action = std::move(action)](auto&&... args) -> void {
+                context.run(screen, [&] {
+                    if constexpr (std::is_invocable_v<const Action&, decltype(args)...>) {
+                        action(args...);
+                    } else {
+                        action();
+                    }
+                });
+            });
+    }
 
 private:
     SessionSource source_;
     Prompts* prompts_;
+    LongOperation* longOperation_;
 };

@@ -1,7 +1,6 @@
 #include "ShellHooks.h"
 
 #include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "CTesterMainDlg.h"
 #include "Cp1250.h"
 
@@ -19,6 +18,6 @@ void onStatusText(std::string text) {
 
 void onProgress(int value) {
     if (mainWindow) {
-        mainWindow->progress().onProgress(value);
+        mainWindow->longOperation().onProgress(value);
     }
 }

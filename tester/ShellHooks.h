@@ -9,5 +9,6 @@
 void onMonitorText(std::string text);
 // The status message of every decoded reply: a line on top of "Debug Poruke:".
 void onStatusText(std::string text);
-// -1 shows the progress window, a percentage moves it, 100 hides it.
+// -1 shows the progress window, a percentage moves it, 100 hides it; "Prekini" pressed meanwhile
+// ends the operation with OperationStopped at the next report.
 void onProgress(int value);

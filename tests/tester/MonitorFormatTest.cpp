@@ -36,6 +36,25 @@ private slots:
         QCOMPARE(formatHexLine(bytes.toStdString()), hexLine.toStdString());
     }
 
+    void paneLineKeepsControlCharactersOnOneLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QStringLiteral("$C25") << QStringLiteral("$C25");
+        QTest::newRow("terminators") << QStringLiteral("$C1\x1F"
+                                                       "2\n")
+                                     << QStringLiteral("$C1<1F>2<0A>");
+        QTest::newRow("NUL and blank")
+            << QString(QChar(0)) + QStringLiteral(" ") << QStringLiteral("<00> ");
+        QTest::newRow("letters above ASCII stay")
+            << QStringLiteral("\u010Ca\u0161") << QStringLiteral("\u010Ca\u0161");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void paneLineKeepsControlCharactersOnOneLine() {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QCOMPARE(paneLine(line), shown);
+    }
+
     void paneKeepsTheNewestLinesOnTop() {
         PaneLog log(5);
         QCOMPARE(log.addOnTop({"1a", "1b"}), std::size_t{0});

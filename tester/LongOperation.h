@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+class CProgressUnivDlg;
+
+// Runs work that sends many commands (the article generator, a long read, fifty reports, a logo
+// upload, a memory dump) so that no window looks hung: the progress window shows the count done
+// and "Prekini", every window repaints as the work goes, and "Prekini" stops the work between two
+// steps, never inside an exchange. Everything stays on the user-interface thread; the progress
+// window is modal while the work runs, so nothing else can start a register command meanwhile.
+// What was sent stays sent; a stop is reported on the monitor's debug pane.
+class LongOperation {
+public:
+    using Report = std::function<void(const QString&)>;
+
+    struct Outcome {
+        int done = 0;         // steps that ran to their end
+        bool stopped = false; // "Prekini" ended the work early
+    };
+
+    LongOperation(CProgressUnivDlg& window, Report report);
+
+    // Runs step(0), step(1), ... until total steps are done (total 0: not known ahead), a step
+    // returns false (the work ended by itself), or the user stops it. Each step should send one
+    // command or a few that belong together. An exception from a step closes the window and
+    // passes on, so the general error path reports it.
+    Outcome run(int total, const std::function<bool(int index)>& step);
+
+    // The session's progress hook for operations that report percentages themselves (the memory
+    // read): -1 shows the window, a percentage moves it, 100 hides it. A stop between two reports
+    // ends the operation with OperationStopped.
+    void onProgress(int value);
+
+    // Hides the window of an operation that ended on an exception.
+    void closeWindow();
+
+private:
+    void begin();
+    void end();
+    // Lets the windows repaint and "Prekini" be pressed, at most every few milliseconds so that a
+    // fast line is not slowed down by painting.
+    void letEventsThrough(bool now);
+
+    CProgressUnivDlg& window_;
+    Report report_;
+    QElapsedTimer sinceEvents_;
+};
