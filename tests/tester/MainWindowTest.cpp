@@ -4,8 +4,10 @@
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -186,6 +188,44 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QVERIFY(!shell.window->isVisible());
         QVERIFY(shell.prompts.prompts.empty());
+    }
+
+    // Holding Enter to close a message box repeats into the main window once the box is gone; only
+    // a fresh press ends the program.
+    void anAutoRepeatedKeyDoesNotEndTheProgram_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void anAutoRepeatedKeyDoesNotEndTheProgram() {
+        QFETCH(int, key);
+        ShellFixture shell;
+        shell.window->show();
+        QSignalSpy finished(shell.window.get(), &QDialog::finished);
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(shell.window.get(), &repeated);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(shell.window->isVisible());
+        QTest::keyClick(shell.window.get(), Qt::Key(key));
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // Every entry opens what the screen table says; the shell and the sales register theirs, and
+    // one entry cannot be claimed twice.
+    void menuEntriesOpenThroughTheScreenTable() {
+        ShellFixture shell;
+        const ScreenTable& table = shell.window->screens();
+        for (const int id :
+             {command::Connect, command::ConnectionSettings, command::LineTest, command::About,
+              command::ShowMonitor, command::AdvertTest, command::Sale, command::SaleFromDatabase,
+              command::StartTransaction, command::ReadTotalizers}) {
+            QVERIFY2(table.contains(id), qPrintable(QString::number(id)));
+        }
+        ScreenTable another;
+        another.add(command::Sale, [] {});
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, another.add(command::Sale, [] {}));
+        QVERIFY(!another.open(command::Graphics));
     }
 
     void advertTestDoesNothing() {

@@ -121,6 +121,8 @@ private slots:
 
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
         QVERIFY(shell.prompts.prompts[0].text.contains("kod 17"));
+        // over the monitor, whose action failed, not over the main window
+        QVERIFY(shell.prompts.prompts[0].owner == &shell.monitor);
         QCOMPARE(shell.monitor.debugText(), debugBefore);
         QCOMPARE(shell.commandEdit()->text(), QStringLiteral("#c"));
     }

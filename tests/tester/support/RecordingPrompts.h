@@ -16,6 +16,7 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        const QWidget* owner = nullptr; // the window it opened over, as the action said
     };
 
     using Prompts::askOkCancel;
@@ -46,7 +47,8 @@ public:
     std::function<void(const Prompt&)> whileOpen;
 
 private:
-    void record(const Prompt& prompt) {
+    void record(Prompt prompt) {
+        prompt.owner = owner();
         prompts.push_back(prompt);
         if (whileOpen) {
             whileOpen(prompt);
