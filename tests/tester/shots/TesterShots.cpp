@@ -1,18 +1,27 @@
 // Saves pictures of the shell's windows after a log-on on a fake register, so that a person can
 // see what an engineer sees: tester_shots <folder>. Fails when a picture cannot be made.
 
+// Before any Qt header: the virtual register's headers.
+#include "SimShell.h"
+
 #include "CAboutDlg.h"
 #include "CConSettingDlg.h"
 #include "CConnectionMonitorDlg.h"
 #include "CProgressUnivDlg.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
+#include "sales/CProdajaDlg.h"
+#include "sales/CTotalDlg.h"
+#include "sales/CTranStartDlg.h"
+#include "sales/CTransactDlg.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 
@@ -27,6 +36,51 @@ bool save(QWidget& widget, const QDir& folder, const char* name) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The sales screens on the virtual register, after a little selling from the sample shop.
+bool saveSalesScreens(const QDir& folder) {
+    SimShell shell;
+    CTesterMainDlg& window = *shell.window;
+    bool saved = true;
+
+    CProdajaDlg sale(window.screenContext(), &window, DRAVLIN_SAMPLE_PRODUCTS);
+    sale.open();
+    sale.show();
+    sale.findChild<QLineEdit*>("barcodeEdit")->setText(
+        QString::fromStdString(sale.products().front().barcode));
+    sale.findChild<QLineEdit*>("quantityEdit")->setText(QStringLiteral("2"));
+    sale.findChild<QPushButton*>("sellButton")->click();
+    sale.findChild<QLineEdit*>("nameEdit")->clear();
+    QTest::keyClicks(sale.findChild<QLineEdit*>("nameEdit"), QStringLiteral("kaf"));
+    QApplication::processEvents();
+    saved = save(sale, folder, "trelvanda-prodaja.png") && saved;
+
+    CTransactDlg transact(window.screenContext(), &window);
+    transact.fields = {QStringLiteral("Hleb beli 500g"), QStringLiteral("45,90"), 1,
+                       QStringLiteral("2"), QString(), 0, QStringLiteral("100"), QString()};
+    transact.showFields();
+    transact.show();
+    saved = save(transact, folder, "trelvanda-transakcija.png") && saved;
+
+    CTranStartDlg start(window.screenContext(), &window);
+    start.show();
+    saved = save(start, folder, "trelvanda-pocetak.png") && saved;
+
+    window.session()->payReceipt(100000, 0, 0);
+    CTotalDlg totals(window.screenContext(), &window);
+    totals.readTotals();
+    totals.show();
+    saved = save(totals, folder, "trelvanda-totalajzeri.png") && saved;
+
+    window.longOperation().run(14999, [&](int index) {
+        if (index == 1233) {
+            saved = save(window.progress(), folder, "trelvanda-progress-count.png") && saved;
+            return false;
+        }
+        return true;
+    });
+    return saved;
 }
 
 } // namespace
@@ -79,5 +133,6 @@ int main(int argc, char** argv) {
     window.session()->notifyProgress(-1);
     window.session()->notifyProgress(40);
     saved = save(window.progress(), folder, "trelvanda-progress.png") && saved;
+    saved = saveSalesScreens(folder) && saved;
     return saved ? 0 : 1;
 }
