@@ -141,20 +141,24 @@ void CProdajaDlg::sellByBarcode() {
     focusBarcode();
 }
 
-int CProdajaDlg::selectedRow() const {
+int CProdajaDlg::takeSelectedRow() {
+    takeOver();
     const QModelIndexList rows = ui_->productList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    if (rows.isEmpty()) {
+        return -1;
+    }
+    const int row = rows.first().row();
+    fields.name = model_.cellText(row, ProductListModel::Name);
+    fields.barcode = model_.cellText(row, ProductListModel::Barcode);
+    return row;
 }
 
 // What is sold is what the row shows; the product is not looked up again.
 void CProdajaDlg::sellFromList() {
-    takeOver();
-    const int row = selectedRow();
+    const int row = takeSelectedRow();
     if (row < 0) {
         return;
     }
-    fields.name = model_.cellText(row, ProductListModel::Name);
-    fields.barcode = model_.cellText(row, ProductListModel::Barcode);
     const std::int32_t price = money(model_.cellText(row, ProductListModel::Price));
     const std::int32_t rate =
         dravlin::readNumber(encodeCp1250(model_.cellText(row, ProductListModel::Rate)));
@@ -172,13 +176,9 @@ void CProdajaDlg::sellFromList() {
 }
 
 void CProdajaDlg::pickRow() {
-    takeOver();
-    const int row = selectedRow();
-    if (row < 0) {
+    if (takeSelectedRow() < 0) {
         return;
     }
-    fields.name = model_.cellText(row, ProductListModel::Name);
-    fields.barcode = model_.cellText(row, ProductListModel::Barcode);
     showFields();
     ui_->quantityEdit->setFocus();
 }

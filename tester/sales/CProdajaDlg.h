@@ -66,7 +66,9 @@ private:
     void pay();
     void focusBarcode();
     void showSellCaption();
-    int selectedRow() const;
+    // Takes over the fields and puts the selected row's name and barcode into them; the row, or
+    // -1 when none is selected.
+    int takeSelectedRow();
 
     ScreenContext context_;
     std::string productFile_;

@@ -36,14 +36,6 @@ struct StartShell : SimShell {
             screen.findChild<QPushButton*>("okButton")->click();
         });
     }
-
-    QStringList requestsSince(std::size_t from) const {
-        QStringList texts;
-        for (const std::string& payload : SimShell::requestsSince(from)) {
-            texts.append(QString::fromLatin1(payload));
-        }
-        return texts;
-    }
 };
 
 } // namespace
@@ -74,7 +66,7 @@ private slots:
         const std::size_t mark = shell.mark();
         shell.start(cashier, registerNumber);
         QCOMPARE(shell.screensOpened, QStringList{"Podesavanje Kase"});
-        QCOMPARE(shell.requestsSince(mark), QStringList{request});
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{request});
         QVERIFY(shell.model().openReceipt() != nullptr);
         QVERIFY(shell.prompts.prompts.empty());
     }
@@ -99,10 +91,10 @@ private slots:
                 QTest::keyClick(&screen, Qt::Key_Escape);
             }
         });
-        QVERIFY(shell.requestsSince(mark).isEmpty());
+        QVERIFY(shell.requestTextsSince(mark).isEmpty());
 
         shell.window->session()->sellLine("Hleb", 1250, 1000, 1, 0);
-        QCOMPARE(shell.requestsSince(mark).value(0), QStringLiteral("*t\n\n"));
+        QCOMPARE(shell.requestTextsSince(mark).value(0), QStringLiteral("*t\n\n"));
     }
 
     void eachOpeningStartsEmpty() {
@@ -122,11 +114,11 @@ private slots:
         StartShell shell;
         std::size_t mark = shell.mark();
         shell.start("Pera", "1");
-        QCOMPARE(shell.requestsSince(mark), QStringList{"*t1\nPera\n"});
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{"*t1\nPera\n"});
 
         mark = shell.mark();
         shell.start("Mika", "2");
-        QVERIFY(shell.requestsSince(mark).isEmpty());
+        QVERIFY(shell.requestTextsSince(mark).isEmpty());
 
         dravlin::EcrSession& session = *shell.window->session();
         session.sellLine("Hleb", 1250, 1000, 1, 0);
@@ -139,8 +131,9 @@ private slots:
             edit(screen, "quantityEdit")->setText("1");
             screen.findChild<QPushButton*>("sellButton")->click();
         });
-        QCOMPARE(shell.requestsSince(mark), QStringList({"*t2\nMika\n", "*lHleb\n1250\t1000\t1\x1F"
-                                                                        "0\x1F"}));
+        QCOMPARE(shell.requestTextsSince(mark),
+                 QStringList({"*t2\nMika\n", "*lHleb\n1250\t1000\t1\x1F"
+                                             "0\x1F"}));
         QCOMPARE(shell.model().openReceipt()->cashier(), std::string("Mika"));
         QVERIFY(shell.prompts.prompts.empty());
     }

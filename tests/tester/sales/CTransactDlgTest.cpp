@@ -69,14 +69,6 @@ struct SaleShell : SimShell {
         choose(command::Sale);
         onScreen = {};
     }
-
-    QStringList requestsSince(std::size_t from) const {
-        QStringList texts;
-        for (const std::string& payload : SimShell::requestsSince(from)) {
-            texts.append(QString::fromLatin1(payload));
-        }
-        return texts;
-    }
 };
 
 } // namespace
@@ -123,7 +115,7 @@ private slots:
             QCOMPARE(shown(screen), kHleb);
             QVERIFY(screen.isVisible());
         });
-        QCOMPARE(shell.requestsSince(mark), requests);
+        QCOMPARE(shell.requestTextsSince(mark), requests);
         QVERIFY(shell.prompts.prompts.empty());
     }
 
@@ -137,7 +129,7 @@ private slots:
             click(screen, "subtotalButton");
             click(screen, "payButton");
         });
-        QCOMPARE(shell.requestsSince(mark),
+        QCOMPARE(shell.requestTextsSince(mark),
                  QStringList({"*t\n\n", kHlebLine, kHlebLine, "*u", "*e10000\t0\t0\t"}));
         QVERIFY(shell.model().openReceipt() == nullptr);
         QCOMPARE(shell.model().totalizers().rateTurnover[2], std::int64_t{5000});
@@ -236,7 +228,7 @@ private slots:
             QCOMPARE(tax->selectedText(), taxRate);
             QVERIFY(screen.isVisible());
         });
-        QVERIFY(shell.requestsSince(mark).isEmpty());
+        QVERIFY(shell.requestTextsSince(mark).isEmpty());
         const auto& prompts = shell.prompts.prompts;
         QCOMPARE(prompts.size(), std::size_t{1});
         QCOMPARE(prompts[0].kind, RecordingPrompts::Kind::Message);
@@ -281,9 +273,10 @@ private slots:
             click(screen, "sellButton");
             QTest::keyClick(&screen, Qt::Key_Escape);
         });
-        QCOMPARE(shell.requestsSince(mark), QStringList({"*t\n\n", "*lHleb\n1250\t2000\t" + sent +
-                                                                       "\x1F"
-                                                                       "2\x1F"}));
+        QCOMPARE(shell.requestTextsSince(mark),
+                 QStringList({"*t\n\n", "*lHleb\n1250\t2000\t" + sent +
+                                            "\x1F"
+                                            "2\x1F"}));
         QVERIFY(shell.prompts.prompts.empty());
         QString shownRate;
         shell.openSale([&](QDialog& screen) { shownRate = edit(screen, "taxRateEdit")->text(); });

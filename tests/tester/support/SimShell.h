@@ -46,4 +46,13 @@ struct SimShell : ShellFixture {
         }
         return payloads;
     }
+
+    // The same, each payload's bytes as Latin-1 characters, for comparing with QStringLists.
+    QStringList requestTextsSince(std::size_t mark) const {
+        QStringList texts;
+        for (const std::string& payload : requestsSince(mark)) {
+            texts.append(QString::fromLatin1(payload));
+        }
+        return texts;
+    }
 };
