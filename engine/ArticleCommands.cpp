@@ -36,11 +36,15 @@ ArticleRecord ArticleCommands::readArticle(const std::string& name, std::int32_t
     return article;
 }
 
-void ArticleCommands::readAllArticles() {
+void ArticleCommands::readAllArticles(const ArticleObserver& afterEach) {
     const ArticleRecord first = readArticle({}, kReadNext);
     const std::string lastName = readArticle({}, kReadLast).name;
     articles_.clear();
+    articlesComplete_ = false;
     articles_.push_back(first);
+    if (afterEach) {
+        afterEach(articles_.size());
+    }
 
     // Names are unique in the register, so a name seen twice means its answers go round in a
     // circle (typically a refusal repeated for every read) and the last article will never come.
@@ -56,7 +60,11 @@ void ArticleCommands::readAllArticles() {
             throw CommError{kErrorSync};
         }
         articles_.push_back(std::move(next));
+        if (afterEach) {
+            afterEach(articles_.size());
+        }
     }
+    articlesComplete_ = true;
 }
 
 void ArticleCommands::saveArticleList(std::ostream& out) const {

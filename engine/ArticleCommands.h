@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -33,12 +34,19 @@ public:
     // After a refusal the name holds the status digits and the numbers are 0.
     ArticleRecord readArticle(const std::string& name, std::int32_t mode);
 
+    // Called with the count read so far after each article of a walk; what it throws ends the walk
+    // as a link error would (so a long walk can be stopped between two reads).
+    using ArticleObserver = std::function<void(std::size_t readSoFar)>;
+
     // Replaces `articles` with every article from the first to the last in the register's order.
     // @throws CommError kErrorSync when the walk cannot reach the last article (a name comes back
     //         twice, or kMaxArticles are collected); `articles` keeps what was collected.
-    void readAllArticles();
+    void readAllArticles(const ArticleObserver& afterEach = {});
 
     const std::vector<ArticleRecord>& articles() const { return articles_; }
+    // True when `articles` holds a walk that reached the register's last article: a walk that
+    // ended early leaves a part of the database, which must not pass for the whole of it.
+    bool articlesComplete() const { return articlesComplete_; }
 
     // One line per article: name,price,extra1,taxRate,unit CR LF; nothing for an empty list. The
     // stream should be binary, so that CR LF is written as it stands.
@@ -46,6 +54,7 @@ public:
 
 private:
     std::vector<ArticleRecord> articles_;
+    bool articlesComplete_ = false;
 };
 
 } // namespace dravlin

@@ -282,3 +282,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 } // namespace
+
+// The walk reports each article as it comes, so a long walk can be shown and stopped between two
+// reads; only a walk that reached the last article counts as the whole database.
+TEST(ReadAllArticlesEdge, ReportsEachArticleAndCanBeStoppedBetweenReads) {
+    struct Stop {};
+    ScriptedRegister reg;
+    const ArticleDatabase db{{article("Hleb"), article("Mleko"), article("Sok"), article("Voda")}};
+    serve(reg, db);
+
+    std::vector<std::size_t> counts;
+    reg.session.readAllArticles([&counts](std::size_t read) { counts.push_back(read); });
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(reg.session.articlesComplete());
+
+    reg.requests.clear();
+    EXPECT_THROW(reg.session.readAllArticles([](std::size_t read) {
+        if (read == 2) {
+            throw Stop{};
+        }
+    }),
+                 Stop);
+    EXPECT_EQ(reg.requests.size(), 3u); // first, last, the second; no read after the stop
+    EXPECT_EQ(reg.session.articles(),
+              (std::vector<ArticleRecord>{article("Hleb"), article("Mleko")}));
+    EXPECT_FALSE(reg.session.articlesComplete());
+}
