@@ -2,50 +2,14 @@
 
 #include "Amount.h"
 #include "Text.h"
+#include "TextModeFile.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string_view>
 
 namespace dravlin {
 
 namespace {
-
-// The line reader's buffer holds 249 bytes and the terminating zero.
-constexpr std::size_t kPieceBytes = 249;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// True when the whole file came in; false when a read error cut it short.
-bool readAll(std::FILE* file, std::string& text) {
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    return std::ferror(file) == 0;
-}
-
-// What a text-mode stream does on Windows, done here on every platform so that a file from any
-// editor gives the same products everywhere. A lone CR stays.
-void joinCrLf(std::string& text) {
-    std::size_t out = text.find("\r\n");
-    if (out == std::string::npos) {
-        return;
-    }
-    for (std::size_t in = out; in < text.size(); ++in) {
-        if (text[in] == '\r' && in + 1 < text.size() && text[in + 1] == '\n') {
-            continue;
-        }
-        text[out++] = text[in];
-    }
-    text.resize(out);
-}
 
 // popField on a view, so a line is not copied again for every field it gives.
 std::string_view takeField(std::string_view& rest) {
@@ -67,34 +31,17 @@ ProductRecord recordFrom(std::string_view line) {
 } // namespace
 
 bool loadProductFile(std::vector<ProductRecord>& products, const std::string& path) {
-    const FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    std::vector<ProductRecord> read;
+    if (!forEachTextPiece(path,
+                          [&read](std::string_view piece) { read.push_back(recordFrom(piece)); })) {
         return false;
     }
-    products.clear();
-    std::string text;
-    const bool whole = readAll(file.get(), text);
-    joinCrLf(text);
-    products.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t limit = std::min(text.size() - at, kPieceBytes);
-        const void* lineEnd = std::memchr(text.data() + at, '\n', limit);
-        const std::size_t length =
-            lineEnd != nullptr ? static_cast<const char*>(lineEnd) - (text.data() + at) + 1 : limit;
-        // A line reader that hits the error in mid-piece returns nothing for that piece.
-        if (!whole && lineEnd == nullptr && length < kPieceBytes) {
-            break;
-        }
-        products.push_back(recordFrom(std::string_view(text).substr(at, length)));
-        at += length;
-    }
+    products = std::move(read);
     return true;
 }
 
 std::string productFileOpenMessage(const std::string& path) {
-    return "Problem pri otvaranju fajla: " + path;
+    return fileOpenMessage(path);
 }
 
 const ProductRecord* findProductByBarcode(const std::vector<ProductRecord>& products,

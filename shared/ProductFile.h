@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextModeFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ struct ProductRecord {
 
 // Relative to the working directory, not to the program's folder.
 inline constexpr const char* kProductFilePath = "./Baza/Baza.txt";
-inline constexpr const char* kProductFileCaption = "Greska";
+inline constexpr const char* kProductFileCaption = kFileErrorCaption;
 
 // False, with products untouched, when the file cannot be opened. Otherwise products becomes one
 // record per line read: name, barcode, price and rate separated by TAB, CR LF read as LF, lines

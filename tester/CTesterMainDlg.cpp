@@ -51,7 +51,8 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory)
       progress_(std::make_unique<CProgressUnivDlg>()),
       longOperation_(std::make_unique<LongOperation>(
           *progress_, [this](const QString& line) { monitor_->addDebugLine(line); })),
-      context_([this] { return ecr_.get(); }, prompts_, longOperation_.get()) {
+      context_([this] { return ecr_.get(); }, prompts_, longOperation_.get(),
+               [this](QDialog& screen) { return runScreen_(screen); }) {
     loadShellResources();
     ui_->setupUi(this);
 

@@ -37,7 +37,7 @@ public:
     using LinkFactory =
         std::function<std::unique_ptr<dravlin::SerialLink>(const dravlin::PortSettings&)>;
     // Shows a screen modally and returns its result; tests put in one that drives the screen.
-    using ScreenRunner = std::function<int(QDialog&)>;
+    using ScreenRunner = ScreenContext::ScreenRunner;
 
     static LinkFactory comPortFactory();
 

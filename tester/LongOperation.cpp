@@ -19,13 +19,23 @@ QString countText(int done, int total) {
 LongOperation::LongOperation(CProgressUnivDlg& window, Report report)
     : window_(window), report_(std::move(report)) {}
 
-void LongOperation::begin() {
+void LongOperation::begin(int total) {
     window_.clearStop();
     if (!window_.isVisible()) {
         window_.setWindowModality(Qt::ApplicationModal);
         window_.show();
     }
+    // A busy bar when the amount of work is not known ahead.
+    window_.setRange(0, total > 0 ? 100 : 0);
+    showCount(0, total);
     sinceEvents_.start();
+    letEventsThrough(true);
+}
+
+void LongOperation::showCount(int done, int total) {
+    window_.fields = {total > 0 ? static_cast<int>(qint64{done} * 100 / total) : 0,
+                      countText(done, total)};
+    window_.showFields();
 }
 
 void LongOperation::end() {
@@ -48,16 +58,29 @@ void LongOperation::letEventsThrough(bool now) {
     sinceEvents_.restart();
 }
 
-LongOperation::Outcome LongOperation::run(int total, const std::function<bool(int)>& step) {
-    begin();
-    // A busy bar when the amount of work is not known ahead.
-    window_.setRange(0, total > 0 ? 100 : 0);
-    window_.fields = {0, countText(0, total)};
-    window_.showFields();
-    letEventsThrough(true);
+LongOperation::Scope::Scope(LongOperation& operation, int total)
+    : operation_(operation), total_(total) {
+    operation_.begin(total);
+}
 
+LongOperation::Scope::~Scope() {
+    operation_.end();
+}
+
+void LongOperation::Scope::advance(int done) {
+    operation_.showCount(done, total_);
+    operation_.letEventsThrough(false);
+    if (operation_.window_.stopRequested()) {
+        operation_.report_(
+            QStringLiteral("*** Prekinuto posle %1 ***").arg(countText(done, total_)));
+        throw OperationStopped{};
+    }
+}
+
+LongOperation::Outcome LongOperation::run(int total, const std::function<bool(int)>& step) {
     Outcome outcome;
-    try {
+    {
+        const Scope scope(*this, total);
         while (total <= 0 || outcome.done < total) {
             if (window_.stopRequested()) {
                 outcome.stopped = true;
@@ -65,19 +88,13 @@ LongOperation::Outcome LongOperation::run(int total, const std::function<bool(in
             }
             const bool more = step(outcome.done);
             ++outcome.done;
-            window_.fields = {total > 0 ? static_cast<int>(qint64{outcome.done} * 100 / total) : 0,
-                              countText(outcome.done, total)};
-            window_.showFields();
+            showCount(outcome.done, total);
             if (!more) {
                 break;
             }
             letEventsThrough(false);
         }
-    } catch (...) {
-        end();
-        throw;
     }
-    end();
     if (outcome.stopped) {
         report_(QStringLiteral("*** Prekinuto posle %1 ***").arg(countText(outcome.done, total)));
     }
@@ -86,7 +103,11 @@ LongOperation::Outcome LongOperation::run(int total, const std::function<bool(in
 
 void LongOperation::onProgress(int value) {
     if (value == -1) {
-        begin();
+        window_.clearStop();
+        if (!window_.isVisible()) {
+            window_.setWindowModality(Qt::ApplicationModal);
+        }
+        sinceEvents_.start();
         window_.fields.count.clear();
         window_.showFields();
         window_.onProgress(value);

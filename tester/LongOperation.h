@@ -30,6 +30,24 @@ public:
     // passes on, so the general error path reports it.
     Outcome run(int total, const std::function<bool(int index)>& step);
 
+    // For work that loops by itself (the article walk): while a scope lives the window is up;
+    // the work calls advance after each command.
+    class Scope {
+    public:
+        Scope(LongOperation& operation, int total);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+        // Shows the count done and lets the windows repaint.
+        // @throws OperationStopped when the user pressed "Prekini" (the monitor says where)
+        void advance(int done);
+
+    private:
+        LongOperation& operation_;
+        int total_;
+    };
+
     // The session's progress hook for operations that report percentages themselves (the memory
     // read): -1 shows the window, a percentage moves it, 100 hides it. A stop between two reports
     // ends the operation with OperationStopped.
@@ -39,7 +57,8 @@ public:
     void closeWindow();
 
 private:
-    void begin();
+    void begin(int total);
+    void showCount(int done, int total);
     void end();
     // Lets the windows repaint and "Prekini" be pressed, at most every few milliseconds so that a
     // fast line is not slowed down by painting.

@@ -1,7 +1,9 @@
 #include "ScreenCatalogue.h"
 
+#include "articles/ArticleScreens.h"
 #include "sales/SalesScreens.h"
 
 void registerScreens(ScreenTable& table, ScreenHost& host) {
     registerSalesScreens(table, host);
+    registerArticleScreens(table, host);
 }

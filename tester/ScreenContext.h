@@ -6,6 +6,7 @@
 #include "LongOperation.h"
 #include "Prompts.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QWidget>
 
@@ -19,9 +20,13 @@
 class ScreenContext {
 public:
     using SessionSource = std::function<dravlin::EcrSession*()>;
+    // Shows a screen modally and returns its result; tests put in one that drives the screen.
+    using ScreenRunner = std::function<int(QDialog&)>;
 
-    ScreenContext(SessionSource source, Prompts& prompts, LongOperation* longOperation = nullptr)
-        : source_(std::move(source)), prompts_(&prompts), longOperation_(longOperation) {}
+    ScreenContext(SessionSource source, Prompts& prompts, LongOperation* longOperation = nullptr,
+                  ScreenRunner runner = {})
+        : source_(std::move(source)), prompts_(&prompts), longOperation_(longOperation),
+          runner_(std::move(runner)) {}
 
     // The session does not exist when screens are built (the main window makes it at "Povezi"
     // and may replace it after a failed attempt), so a screen asks for it when it talks to the
@@ -42,6 +47,9 @@ public:
         }
         return *longOperation_;
     }
+
+    // Opens another screen from this one (the article list hands a row to the sale screen).
+    int runScreen(QDialog& screen) const { return runner_ ? runner_(screen) : screen.exec(); }
 
     // Runs an action of the given window on the general error path; its messages open over that
     // window. A long operation's window does not outlive a failed action. True when it ran to its
@@ -77,4 +85,5 @@ private:
     SessionSource source_;
     Prompts* prompts_;
     LongOperation* longOperation_;
+    ScreenRunner runner_;
 };

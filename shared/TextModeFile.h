@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dravlin {
+
+// The caption of the message box for a text file that cannot be opened.
+inline constexpr const char* kFileErrorCaption = "Greska";
+
+// "Problem pri otvaranju fajla: " and the path as given.
+std::string fileOpenMessage(const std::string& path);
+
+// Hands over a file piece by piece as a 249-byte line reader takes it from a text-mode stream:
+// CR LF read as LF, each piece up to and including the next LF, or 249 bytes when the line is
+// longer. A read error ends the pieces where it happened. False, with onPiece never called, when
+// the file cannot be opened.
+bool forEachTextPiece(const std::string& path,
+                      const std::function<void(std::string_view piece)>& onPiece);
+
+} // namespace dravlin

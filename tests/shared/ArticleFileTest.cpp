@@ -1,0 +1,140 @@
+#include "ArticleFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <unistd.h>
+
+namespace dravlin {
+
+void PrintTo(const ArticleRecord& a, std::ostream* out) {
+    *out << testing::PrintToString(a.name) << " " << a.price << " " << a.taxRate << " " << a.unit
+         << " " << a.extra1 << " " << a.extra2;
+}
+
+} // namespace dravlin
+
+using namespace dravlin;
+
+namespace {
+
+using Articles = std::vector<ArticleRecord>;
+
+ArticleRecord article(std::string name, std::int32_t price, std::int32_t taxRate,
+                      std::int32_t unit) {
+    ArticleRecord a;
+    a.name = std::move(name);
+    a.price = price;
+    a.taxRate = taxRate;
+    a.unit = unit;
+    return a;
+}
+
+// Each test gets a folder of its own, so parallel runs do not share files.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("dravlin-articles-" + std::to_string(getpid()) + "-" + name);
+        std::filesystem::create_directories(folder_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(folder_); }
+
+    std::string write(const std::string& bytes) const {
+        const auto path = folder_ / "artikli.txt";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::filesystem::path path(const std::string& name) const { return folder_ / name; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct LineCase {
+    const char* line;
+    ArticleRecord expected;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.line);
+}
+
+class ArticleLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ArticleLine, ReadsAsOneArticle) {
+    const TempFolder folder;
+    Articles articles;
+    ASSERT_TRUE(readArticleFile(folder.write(std::string(GetParam().line) + "\r\n"), articles));
+    EXPECT_EQ(articles, Articles{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(ArticleFile, ArticleLine,
+                         testing::Values(LineCase{"Sok,99,2,1", article("Sok", 9900, 2, 1)},
+                                         LineCase{"Sok,0.5,2,1", article("Sok", 50, 2, 1)},
+                                         LineCase{"Sok,1.999,2,1", article("Sok", 199, 2, 1)},
+                                         LineCase{"Sok,1.234.5,2,1", article("Sok", 123, 2, 1)},
+                                         LineCase{"Sok,-5,2,1", article("Sok", 500, 2, 1)},
+                                         LineCase{"Sok,12.50", article("Sok", 1250, 0, 0)},
+                                         LineCase{"Sok,12.50,1,2,7", article("Sok", 1250, 1, 2)},
+                                         LineCase{"Hleb beli,45.90,1,0",
+                                                  article("Hleb beli", 4590, 1, 0)},
+                                         LineCase{" Sok ,1, 3x,-1", article(" Sok ", 100, 3, -1)},
+                                         LineCase{"Sok,,,", article("Sok", 0, 0, 0)},
+                                         LineCase{"Sok", article("Sok\n", 0, 0, 0)}));
+
+TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Articles articles;
+    } cases[] = {
+        {"CR LF line ends",
+         "Sok,99,2,1\r\nHleb beli,45.90,1,0\r\n",
+         {article("Sok", 9900, 2, 1), article("Hleb beli", 4590, 1, 0)}},
+        {"LF line ends",
+         "Sok,99,2,1\nHleb beli,45.90,1,0\n",
+         {article("Sok", 9900, 2, 1), article("Hleb beli", 4590, 1, 0)}},
+        {"a 300-character line without commas is cut after 249",
+         std::string(299, 'a') + "\r\n",
+         {article(std::string(249, 'a'), 0, 0, 0), article(std::string(50, 'a') + "\n", 0, 0, 0)}},
+        {"a long name leaves its numbers to the next piece",
+         std::string(250, 'a') + ",12,1,2\n",
+         {article(std::string(249, 'a'), 0, 0, 0), article("a", 1200, 1, 2)}},
+        {"a blank line is an article named by its line end",
+         "Sok,99,2,1\r\n\r\nHleb,1,1,0\r\n",
+         {article("Sok", 9900, 2, 1), article("\n", 0, 0, 0), article("Hleb", 100, 1, 0)}},
+        {"a last line without line end",
+         "Sok,99,2,1\nHleb",
+         {article("Sok", 9900, 2, 1), article("Hleb", 0, 0, 0)}},
+        {"an empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        const TempFolder folder;
+        Articles articles{article("old", 1, 1, 1)};
+        EXPECT_TRUE(readArticleFile(folder.write(c.bytes), articles)) << c.what;
+        EXPECT_EQ(articles, c.articles) << c.what;
+    }
+}
+
+TEST(ArticleFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
+    const TempFolder folder;
+    const Articles before{article("Sok", 9900, 2, 1)};
+    Articles articles = before;
+    EXPECT_FALSE(readArticleFile(folder.path("none/artikli.txt").string(), articles));
+    EXPECT_EQ(articles, before);
+}
+
+TEST(ArticleFile, OpenMessageNamesTheFullPath) {
+    EXPECT_EQ(articleFileOpenMessage("/home/kasa/artikli.txt"),
+              "Problem pri otvaranju fajla: /home/kasa/artikli.txt");
+    EXPECT_STREQ(kFileErrorCaption, "Greska");
+}
+
+} // namespace
