@@ -43,14 +43,15 @@ CTesterMainDlg::LinkFactory CTesterMainDlg::comPortFactory() {
 }
 
 // Qt has no Windows system menu to extend, so the About box is reached from "Pomoc" only.
-CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory)
+CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
+                               dravlin::SessionClock& clock)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::CTesterMainDlg>()), prompts_(prompts),
-      linkFactory_(std::move(linkFactory)), runScreen_(runWindowModal),
+      linkFactory_(std::move(linkFactory)), clock_(clock), runScreen_(runWindowModal),
       progress_(std::make_unique<CProgressUnivDlg>()),
       longOperation_(std::make_unique<LongOperation>(
-          *progress_, [this](const QString& line) { monitor_->addDebugLine(line); })),
+          *progress_, [this](const QString& line) { monitor_->addDebugLine(line); }, clock_)),
       context_([this] { return ecr_.get(); }, prompts_, longOperation_.get(),
                [this](QDialog& screen) { return runScreen_(screen); }) {
     loadShellResources();
@@ -142,7 +143,7 @@ void CTesterMainDlg::connectAndLogOn() {
             link_->close();
             return;
         }
-        ecr_ = std::make_unique<dravlin::EcrSession>(link_.get());
+        ecr_ = std::make_unique<dravlin::EcrSession>(link_.get(), clock_);
         ecr_->setStatusHook(onStatusText);
         ecr_->setMonitorHook(onMonitorText);
         ecr_->setProgressHook(onProgress);

@@ -8,6 +8,7 @@
 #include "ScreenHost.h"
 #include "ScreenTable.h"
 #include "SerialLink.h"
+#include "UiClock.h"
 
 #include <QDialog>
 #include <QHash>
@@ -41,7 +42,9 @@ public:
 
     static LinkFactory comPortFactory();
 
-    explicit CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory = comPortFactory());
+    // clock: the session's pauses and time; the program's lets the windows repaint meanwhile.
+    explicit CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory = comPortFactory(),
+                            dravlin::SessionClock& clock = uiClock());
     ~CTesterMainDlg() override;
 
     // The menu actions of the connection menu.
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<Ui::CTesterMainDlg> ui_;
     Prompts& prompts_;
     LinkFactory linkFactory_;
+    dravlin::SessionClock& clock_;
     ScreenRunner runScreen_;
 
     std::unique_ptr<dravlin::EcrSession> ecr_;

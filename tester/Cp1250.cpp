@@ -1,7 +1,6 @@
 #include "Cp1250.h"
 
-#include <array>
-#include <unordered_map>
+#include "SingleByteCodePage.h"
 
 namespace {
 
@@ -25,44 +24,17 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
-const std::unordered_map<char16_t, char>& encodeTable() {
-    static const std::unordered_map<char16_t, char> table = [] {
-        std::unordered_map<char16_t, char> t;
-        for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-            t.emplace(kUpperHalf[i], static_cast<char>(0x80 + i));
-        }
-        return t;
-    }();
-    return table;
+const SingleByteCodePage& page() {
+    static const SingleByteCodePage cp1250(kUpperHalf);
+    return cp1250;
 }
 
 } // namespace
 
 QString decodeCp1250(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(QChar(b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80]));
-    }
-    return text;
+    return page().decode(bytes);
 }
 
 std::string encodeCp1250(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i; // one character outside the code page, one "?"
-            bytes.push_back('?');
-        } else if (u < 0x80) {
-            bytes.push_back(static_cast<char>(u));
-        } else if (const auto it = encodeTable().find(u); it != encodeTable().end()) {
-            bytes.push_back(it->second);
-        } else {
-            bytes.push_back('?');
-        }
-    }
-    return bytes;
+    return page().encode(text);
 }

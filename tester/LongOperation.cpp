@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace {
 
 // A person sees no difference between 30 ms and every step; a fast in-process register does.
@@ -16,8 +18,18 @@ QString countText(int done, int total) {
 
 } // namespace
 
-LongOperation::LongOperation(CProgressUnivDlg& window, Report report)
-    : window_(window), report_(std::move(report)) {}
+LongOperation::LongOperation(CProgressUnivDlg& window, Report report, dravlin::SessionClock& clock)
+    : window_(window), report_(std::move(report)), clock_(clock) {}
+
+void LongOperation::pause(int ms) {
+    constexpr int kSliceMs = 20;
+    const std::int64_t end = clock_.nowMs() + ms;
+    for (std::int64_t left = ms; left > 0 && !window_.stopRequested();
+         left = end - clock_.nowMs()) {
+        clock_.pause(static_cast<int>(std::min<std::int64_t>(left, kSliceMs)));
+        letEventsThrough(true);
+    }
+}
 
 void LongOperation::begin(int total) {
     window_.clearStop();

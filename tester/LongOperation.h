@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SessionClock.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -22,7 +24,8 @@ public:
         bool stopped = false; // "Prekini" ended the work early
     };
 
-    LongOperation(CProgressUnivDlg& window, Report report);
+    LongOperation(CProgressUnivDlg& window, Report report,
+                  dravlin::SessionClock& clock = dravlin::realClock());
 
     // Runs step(0), step(1), ... until total steps are done (total 0: not known ahead), a step
     // returns false (the work ended by itself), or the user stops it. Each step should send one
@@ -53,6 +56,10 @@ public:
     // ends the operation with OperationStopped.
     void onProgress(int value);
 
+    // A wait between two commands of a run (the fifty daily reports pause after each) that keeps
+    // the windows painted and ends early when the user stops the run.
+    void pause(int ms);
+
     // Hides the window of an operation that ended on an exception.
     void closeWindow();
 
@@ -66,5 +73,6 @@ private:
 
     CProgressUnivDlg& window_;
     Report report_;
+    dravlin::SessionClock& clock_;
     QElapsedTimer sinceEvents_;
 };

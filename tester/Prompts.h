@@ -32,6 +32,10 @@ public:
 
     // A message box with an OK button; returns when it is closed.
     virtual void showMessage(const QString& text, const QString& caption) = 0;
+    // The same with an exclamation icon, for a failure the action reports itself.
+    virtual void showWarning(const QString& text, const QString& caption) {
+        showMessage(text, caption);
+    }
     // A question with OK and Cancel; true for OK.
     virtual bool askOkCancel(const QString& text, const QString& caption) = 0;
     // The standard file dialogs; the empty text when the user cancelled.
@@ -41,6 +45,7 @@ public:
     virtual void beep() = 0;
 
     void showMessage(const QString& text) { showMessage(text, kAppCaption); }
+    void showWarning(const QString& text) { showWarning(text, kAppCaption); }
     bool askOkCancel(const QString& text) { return askOkCancel(text, kAppCaption); }
 
     // The window the next prompt belongs over; none outside an action.

@@ -24,6 +24,11 @@ void QtPrompts::showMessage(const QString& text, const QString& caption) {
     box.exec();
 }
 
+void QtPrompts::showWarning(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, frontWindow(*this));
+    box.exec();
+}
+
 bool QtPrompts::askOkCancel(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                     frontWindow(*this));

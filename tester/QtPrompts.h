@@ -7,8 +7,10 @@ class QtPrompts final : public Prompts {
 public:
     using Prompts::askOkCancel;
     using Prompts::showMessage;
+    using Prompts::showWarning;
 
     void showMessage(const QString& text, const QString& caption) override;
+    void showWarning(const QString& text, const QString& caption) override;
     bool askOkCancel(const QString& text, const QString& caption) override;
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& filter,

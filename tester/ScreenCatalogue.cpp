@@ -1,9 +1,11 @@
 #include "ScreenCatalogue.h"
 
 #include "articles/ArticleScreens.h"
+#include "fiscal/FiscalScreens.h"
 #include "sales/SalesScreens.h"
 
 void registerScreens(ScreenTable& table, ScreenHost& host) {
     registerSalesScreens(table, host);
     registerArticleScreens(table, host);
+    registerFiscalScreens(table, host);
 }

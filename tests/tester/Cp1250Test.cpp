@@ -1,4 +1,5 @@
 #include "Cp1250.h"
+#include "Cp1251.h"
 #include "TestRegistry.h"
 
 #include <QTest>
@@ -67,6 +68,33 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(encodeCp1250(text), bytes.toStdString());
+    }
+
+    // The fiscal header's other display: the same bytes as Cyrillic, every byte back as it was.
+    void cyrillicReadsTheSameBytes_data() {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("character");
+        QTest::newRow("A") << 0x41 << 0x41;
+        QTest::newRow("80 Dje") << 0x80 << 0x0402;
+        QTest::newRow("8A Lje") << 0x8A << 0x0409;
+        QTest::newRow("98 unassigned") << 0x98 << 0x98;
+        QTest::newRow("A3 Je") << 0xA3 << 0x0408;
+        QTest::newRow("C0 A") << 0xC0 << 0x0410;
+        QTest::newRow("C8 I") << 0xC8 << 0x0418;
+        QTest::newRow("FF ya") << 0xFF << 0x044F;
+    }
+    void cyrillicReadsTheSameBytes() {
+        QFETCH(int, byte);
+        QFETCH(int, character);
+        const std::string bytes(1, static_cast<char>(byte));
+        QCOMPARE(decodeCp1251(bytes), QString(QChar(char16_t(character))));
+        QCOMPARE(encodeCp1251(QString(QChar(char16_t(character)))), bytes);
+        std::string all;
+        for (int value = 0; value < 256; ++value) {
+            all.push_back(static_cast<char>(value));
+        }
+        QCOMPARE(encodeCp1251(decodeCp1251(all)), all);
+        QCOMPARE(encodeCp1251(QStringLiteral("\u010C")), std::string("?"));
     }
 };
 

@@ -11,7 +11,7 @@
 // Answers for the user as scripted and remembers every prompt, in order.
 class RecordingPrompts final : public Prompts {
 public:
-    enum class Kind { Message, OkCancel, OpenFile, SaveFile };
+    enum class Kind { Message, Warning, OkCancel, OpenFile, SaveFile };
     struct Prompt {
         Kind kind;
         QString caption;
@@ -21,9 +21,13 @@ public:
 
     using Prompts::askOkCancel;
     using Prompts::showMessage;
+    using Prompts::showWarning;
 
     void showMessage(const QString& text, const QString& caption) override {
         record({Kind::Message, caption, text});
+    }
+    void showWarning(const QString& text, const QString& caption) override {
+        record({Kind::Warning, caption, text});
     }
     bool askOkCancel(const QString& text, const QString& caption) override {
         record({Kind::OkCancel, caption, text});

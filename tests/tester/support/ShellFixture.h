@@ -21,9 +21,10 @@ struct ShellFixture {
     QStringList screensOpened;
     std::unique_ptr<CTesterMainDlg> window;
 
-    explicit ShellFixture(CTesterMainDlg::LinkFactory factory = {}) {
-        window = std::make_unique<CTesterMainDlg>(prompts, factory ? std::move(factory)
-                                                                   : fakeRegister.factory());
+    explicit ShellFixture(CTesterMainDlg::LinkFactory factory = {},
+                          dravlin::SessionClock& clock = uiClock()) {
+        window = std::make_unique<CTesterMainDlg>(
+            prompts, factory ? std::move(factory) : fakeRegister.factory(), clock);
         window->setScreenRunner([this](QDialog& screen) {
             screensOpened.append(screen.windowTitle());
             return onScreen ? onScreen(screen) : int(QDialog::Rejected);

@@ -2,6 +2,7 @@
 
 #include "SimulatedLink.h"
 
+#include "FakeClock.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "Text.h"
@@ -9,18 +10,25 @@
 #include <string>
 #include <vector>
 
+// Virtual time shared by the session and the register: busy periods and pauses pass at once.
+struct VirtualTime {
+    FakeClock clock;
+};
+
 // The main window logged on to the virtual register in the same process, with what went on the
 // line: every request is a payload (code and parameters, no frame).
-struct SimShell : ShellFixture {
+struct SimShell : VirtualTime, ShellFixture {
     dravlin::sim::SimulatedLink* line = nullptr;
 
     SimShell()
-        : ShellFixture([this](const dravlin::PortSettings&) {
-              auto link = std::make_unique<dravlin::sim::SimulatedLink>();
-              link->setInstantTimeouts(true);
-              line = link.get();
-              return link;
-          }) {
+        : ShellFixture(
+              [this](const dravlin::PortSettings&) {
+                  auto link = std::make_unique<dravlin::sim::SimulatedLink>(clock);
+                  link->setInstantTimeouts(true);
+                  line = link.get();
+                  return link;
+              },
+              clock) {
         choose(command::Connect);
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// A Windows single-byte code page: ASCII below 0x80, a table above. Every byte survives the round
+// trip; a character the page cannot carry becomes "?".
+class SingleByteCodePage {
+public:
+    using UpperHalf = std::array<char16_t, 128>; // the characters of bytes 0x80..0xFF
+
+    explicit SingleByteCodePage(const UpperHalf& upperHalf);
+
+    QString decode(std::string_view bytes) const;
+    std::string encode(const QString& text) const;
+
+private:
+    const UpperHalf& upperHalf_;
+    std::unordered_map<char16_t, char> bytes_;
+};

@@ -1,0 +1,118 @@
+// Before any Qt header: the virtual register's headers.
+#include "SimShell.h"
+
+#include "TestRegistry.h"
+#include "fiscal/CInfoDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The screen built as the menu entry builds it, over the main window logged on to the virtual
+// register.
+struct InfoScreen : SimShell {
+    std::unique_ptr<CInfoDlg> screen;
+
+    InfoScreen() : screen(std::make_unique<CInfoDlg>(window->screenContext(), window.get())) {
+        screen->show();
+    }
+
+    QLineEdit* edit(const char* name) const { return screen->findChild<QLineEdit*>(name); }
+    void click(const char* button) const { screen->findChild<QPushButton*>(button)->click(); }
+    void print(const QString& text, const QString& number) const {
+        edit("textEdit")->setText(text);
+        edit("numberEdit")->setText(number);
+        click("printButton");
+    }
+};
+
+} // namespace
+
+class CInfoDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The number goes first on the link; the text as Windows-1250 bytes.
+    void eachPressPrintsOneLineUntilZavrsi() {
+        InfoScreen shell;
+        const std::size_t mark = shell.mark();
+        shell.print("Red 1", "1");
+        shell.print(QStringLiteral("Žito"), " 2 ");
+        shell.click("printButton");
+        QVERIFY(shell.model().infoPrintOpen());
+        shell.click("endButton");
+
+        const QString zito = QString::fromLatin1("#l2\x1F\x8E"
+                                                 "ito\n");
+        QCOMPARE(shell.requestTextsSince(mark), QStringList({"#l1\x1FRed 1\n", zito, zito, "#e"}));
+        QVERIFY(!shell.model().infoPrintOpen());
+        QVERIFY(shell.prompts.prompts.empty());
+    }
+
+    // The line still goes, with the new text and the number last accepted.
+    void aBadNumberKeepsTheLastAcceptedAndStillPrints_data() {
+        QTest::addColumn<QString>("accepted"); // typed and printed first; empty: none
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("letters at opening") << ""
+                                            << "abc" << 0;
+        QTest::newRow("empty at opening") << ""
+                                          << "" << 0;
+        QTest::newRow("trailing letter after 2") << "2"
+                                                 << "2x" << 2;
+        QTest::newRow("decimal after 1") << "1"
+                                         << "1.5" << 1;
+        QTest::newRow("beyond 32 bits after -7") << "-7"
+                                                 << "99999999999" << -7;
+    }
+    void aBadNumberKeepsTheLastAcceptedAndStillPrints() {
+        QFETCH(QString, accepted);
+        QFETCH(QString, bad);
+        QFETCH(int, sent);
+        InfoScreen shell;
+        if (!accepted.isEmpty()) {
+            shell.print("Prvi", accepted);
+        }
+        const std::size_t mark = shell.mark();
+        shell.print("Drugi", bad);
+
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{QStringLiteral("#l%1\x1F"
+                                                                           "Drugi\n")
+                                                                .arg(sent)});
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+        QCOMPARE(shell.prompts.prompts[0].text, QStringLiteral("Please enter an integer."));
+        QCOMPARE(shell.prompts.prompts[0].caption, QStringLiteral("Trelvanda"));
+        QCOMPARE(shell.edit("numberEdit")->text(), bad);
+    }
+
+    // Needs the menu entry: each opening is a new screen, the text empty and the number 0.
+    void eachOpeningStartsEmptyWithNumberZero() {
+        SimShell shell;
+        QStringList atOpening;
+        shell.onScreen = [&](QDialog& screen) {
+            screen.show();
+            auto* text = screen.findChild<QLineEdit*>("textEdit");
+            auto* number = screen.findChild<QLineEdit*>("numberEdit");
+            atOpening << text->text() << number->text();
+            text->setText("Red");
+            number->setText("1");
+            screen.findChild<QPushButton*>("printButton")->click();
+            QTest::keyClick(&screen, Qt::Key_Escape);
+            [&] { QVERIFY(!screen.isVisible()); }();
+            return screen.result();
+        };
+        const std::size_t mark = shell.mark();
+        shell.choose(command::InfoPrint);
+        shell.choose(command::InfoPrint);
+
+        QCOMPARE(shell.screensOpened, QStringList({"Info Print", "Info Print"}));
+        QCOMPARE(atOpening, QStringList({"", "0", "", "0"}));
+        QCOMPARE(shell.requestTextsSince(mark), QStringList({"#l1\x1FRed\n", "#l1\x1FRed\n"}));
+    }
+};
+
+REGISTER_TEST(CInfoDlgTest);
+#include "CInfoDlgTest.moc"
