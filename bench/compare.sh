@@ -24,7 +24,7 @@ report() {
   }'
 }
 
-for program in engine_bench simulator_bench monitor_bench product_list_bench; do
+for program in engine_bench simulator_bench monitor_bench product_list_bench article_list_bench; do
   if [ -x "$build/bench/$program" ]; then
     echo "$program:"
     "$build/bench/$program" --benchmark_format=csv 2>/dev/null | report
