@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -220,11 +221,28 @@ bool ComPort::setReadTimeout(int timeoutMs) {
     return true;
 }
 
+// With a wait hook the wait is cut into short slices and the hook runs between them; the deadline
+// stays the same.
+short ComPort::waitForByte(std::int64_t deadlineMs) const {
+    if (!hasWaitHook()) {
+        return waitFor(fd_, POLLIN, deadlineMs);
+    }
+    constexpr std::int64_t kSliceMs = 20;
+    for (;;) {
+        const short ready =
+            waitFor(fd_, POLLIN, std::min(deadlineMs, monotonicMs() + kSliceMs));
+        if (ready != 0 || monotonicMs() >= deadlineMs) {
+            return ready;
+        }
+        notifyWaiting();
+    }
+}
+
 // One byte, waiting at most the read time-out for it. XON/XOFF are skipped and the next byte is
 // awaited in their place; NUL, a late byte or a failing read give the empty piece.
 std::string ComPort::readOne() {
     for (;;) {
-        const short ready = waitFor(fd_, POLLIN, monotonicMs() + readTimeoutMs_);
+        const short ready = waitForByte(monotonicMs() + readTimeoutMs_);
         if (!(ready & POLLIN)) {
             return {};
         }

@@ -3,6 +3,7 @@
 #include "PortSettings.h"
 #include "SerialLink.h"
 
+#include <cstdint>
 #include <string>
 
 namespace dravlin {
@@ -32,6 +33,7 @@ public:
 
 private:
     std::string readOne();
+    short waitForByte(std::int64_t deadlineMs) const;
 
     PortSettings settings_;
     int fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include "Hooks.h"
 
+#include <functional>
 #include <string>
 
 namespace dravlin {
@@ -27,6 +28,12 @@ public:
 
     void setReceiveHook(MonitorHook hook) { receiveHook_ = std::move(hook); }
 
+    // Called every few milliseconds while a read waits for a late byte (a register printing a
+    // report stays silent for seconds), so a program can keep its windows painted meanwhile. It
+    // must not start another exchange.
+    using WaitHook = std::function<void()>;
+    void setWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+
 protected:
     // The two reading rules over a reader of one byte that gives the empty piece when no byte
     // came in time: up to and including the stop byte, or up to count bytes.
@@ -49,6 +56,13 @@ protected:
         return got;
     }
 
+    bool hasWaitHook() const { return static_cast<bool>(waitHook_); }
+    void notifyWaiting() const {
+        if (waitHook_) {
+            waitHook_();
+        }
+    }
+
     void notifyReceived(const std::string& text) const {
         if (receiveHook_) {
             receiveHook_(text);
@@ -57,6 +71,7 @@ protected:
 
 private:
     MonitorHook receiveHook_;
+    WaitHook waitHook_;
 };
 
 } // namespace dravlin

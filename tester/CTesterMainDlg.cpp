@@ -138,6 +138,7 @@ void CTesterMainDlg::connectAndLogOn() {
     ecr_.reset();
     link_ = linkFactory_(linkSettings_);
     link_->setReceiveHook(onMonitorText);
+    link_->setWaitHook(onLineWait);
     try {
         if (!link_->open()) {
             link_->close();

@@ -4,6 +4,8 @@
 #include "CTesterMainDlg.h"
 #include "Cp1250.h"
 
+#include <QCoreApplication>
+
 void onMonitorText(std::string text) {
     if (mainWindow) {
         mainWindow->monitor().addCommBlock(text);
@@ -20,4 +22,8 @@ void onProgress(int value) {
     if (mainWindow) {
         mainWindow->longOperation().onProgress(value);
     }
+}
+
+void onLineWait() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -12,3 +12,6 @@ void onStatusText(std::string text);
 // -1 shows the progress window, a percentage moves it, 100 hides it; "Prekini" pressed meanwhile
 // ends the operation with OperationStopped at the next report.
 void onProgress(int value);
+// A read waits for a late byte (a register printing a report is silent for seconds): the windows
+// repaint meanwhile, but no input is taken, so nothing can start in the middle of the exchange.
+void onLineWait();

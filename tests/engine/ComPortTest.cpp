@@ -68,6 +68,23 @@ TEST_F(ComPortOnPty, NulEndsTheReadAsIfTheLineWentQuiet) {
     EXPECT_EQ(port.readCount(2, 1000), "cd");
 }
 
+// While a byte is late the wait hook runs between short waits, and the read still takes the byte
+// that comes afterwards, or gives up at its own time-out.
+TEST_F(ComPortOnPty, TheWaitHookRunsWhileAByteIsLate) {
+    int calls = 0;
+    port.setWaitHook([&] {
+        if (++calls == 3) {
+            pty.send("ab\\");
+        }
+    });
+    EXPECT_EQ(port.readUntil("\\", 2000), "ab\\");
+    EXPECT_EQ(calls, 3);
+
+    calls = 10; // no more bytes come
+    EXPECT_EQ(port.readCount(1, 100), "");
+    EXPECT_GT(calls, 10);
+}
+
 TEST_F(ComPortOnPty, HookSeesTheEmptyRead) {
     EXPECT_EQ(port.readCount(1, 1), "");
     EXPECT_EQ(hookTexts, std::vector<std::string>{""});
