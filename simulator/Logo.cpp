@@ -58,7 +58,20 @@ int Logo::close(int rows, int bytesPerRow, int type) {
         rows_.push_back(*pending_[static_cast<std::size_t>(i)]);
     }
     pending_.fill(std::nullopt);
+    ++closedUploads_;
     return status::kOk;
+}
+
+std::string Logo::portableBitmap() const {
+    if (rows_.empty()) {
+        return {};
+    }
+    std::string picture =
+        "P4\n" + std::to_string(kRowBytes * 8) + " " + std::to_string(rows_.size()) + "\n";
+    for (const auto& row : rows_) {
+        picture.append(reinterpret_cast<const char*>(row.data()), row.size());
+    }
+    return picture;
 }
 
 std::vector<std::string> Logo::sketch() const {

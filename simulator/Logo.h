@@ -26,12 +26,19 @@ public:
 
     int height() const { return static_cast<int>(rows_.size()); }
     const std::vector<Row>& rows() const { return rows_; }
+    // Counts the closed uploads, so an observer can tell a new logo (even an identical one) from
+    // the one it saw last.
+    std::uint64_t closedUploads() const { return closedUploads_; }
+    // The logo as a binary PBM picture (P4): 360 wide, a set bit black, which is exactly how the
+    // rows are kept. Empty without a logo.
+    std::string portableBitmap() const;
     // The logo in text, 40 characters wide, as the roll shows it.
     std::vector<std::string> sketch() const;
 
 private:
     std::array<std::optional<Row>, kMaxRows> pending_;
     std::vector<Row> rows_;
+    std::uint64_t closedUploads_ = 0;
 };
 
 } // namespace dravlin::sim

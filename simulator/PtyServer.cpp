@@ -98,6 +98,9 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
     while (!stop && master_ >= 0) {
         const std::int64_t now = monotonicMs();
         const std::string due = line_.takeDue(now);
+        if (beforeSend_) {
+            beforeSend_();
+        }
         if (!due.empty()) {
             writeOut(due);
         }

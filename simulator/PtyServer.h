@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace dravlin::sim {
 
@@ -32,6 +34,11 @@ public:
     // Closes the pseudo-terminal; a client then reads end of file or an error.
     void hangUp();
 
+    // Runs in the serving loop before the register's due bytes go out, so the front end can act
+    // on what the requests changed (write out a newly confirmed logo) before the client hears
+    // the reply. It runs on every turn of the loop, changes or not.
+    void setBeforeSendHook(std::function<void()> hook) { beforeSend_ = std::move(hook); }
+
 private:
     void writeOut(const std::string& bytes);
     // Waits (at most limitMs) until the client has read everything sent to it.
@@ -39,6 +46,7 @@ private:
 
     RegisterLine& line_;
     int baud_;
+    std::function<void()> beforeSend_;
     int master_ = -1;
     int slave_ = -1;
     std::string devicePath_;

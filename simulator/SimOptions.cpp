@@ -4,6 +4,7 @@
 #include "MemoryAreas.h"
 #include "RequestFields.h"
 
+#include <filesystem>
 #include <limits>
 
 namespace dravlin::sim {
@@ -64,15 +65,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.faults.silent = true;
             continue;
         }
-        if (name == "--roll" || name == "--link-file") {
+        if (name == "--roll" || name == "--link-file" || name == "--logo-dir") {
             if (!takeValue()) {
                 return parsed;
             }
             if (value.empty()) {
-                parsed.error = name + " needs a file name";
+                parsed.error =
+                    name + (name == "--logo-dir" ? " needs a folder" : " needs a file name");
                 return parsed;
             }
-            (name == "--roll" ? options.roll : options.linkFile) = value;
+            (name == "--roll"        ? options.roll
+             : name == "--link-file" ? options.linkFile
+                                     : options.logoDir) = value;
             continue;
         }
         const NumberOption* option = nullptr;
@@ -103,6 +107,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     return parsed;
 }
 
+std::string defaultLogoDir() {
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) {
+        temp = "/tmp";
+    }
+    return (temp / "dravlin-sim-logo").string();
+}
+
 std::string helpText() {
     std::string text = R"(Usage: dravlin-sim [options]
 
@@ -129,10 +142,21 @@ Options:
                       output (default), otherwise they are appended to FILE
   --link-file PATH    also make PATH a symbolic link to the device (removed at exit)
   --articles N        start with N generated articles programmed (default 20)
+  --logo-dir DIR      where a logo confirmed with "#g" is written, as DIR/logo.pbm
+                      (default: dravlin-sim-logo in $TMPDIR, or /tmp); see below
   -h, --help          show this text
 Faults count the reply frames 1, 2, 3, ...; N = 0 switches a fault off. Answers
 to ENQ are never faulted. Exit status: 0 after a signal or a hang-up, 1 when the
 pseudo-terminal cannot be set up, 2 for a bad command line.
+
+The logo file:
+  Every logo the register takes into use ("#g" accepted) replaces DIR/logo.pbm
+  before the reply goes out, and a line "logo: <path>" goes to standard output.
+  The file is a binary PBM (P4): 360 pixels wide, as many rows as were confirmed,
+  a set bit black, the leftmost pixel in the top bit - the uploaded rows byte for
+  byte after a two-line text header. Image viewers, QImage and ImageMagick read
+  it. The folder is made when the first logo comes; the file is written whole
+  (a temporary file beside it, then renamed), so a reader never sees half a logo.
 
 The line:
   Requests are frames ESC P payload checksum ESC \, the payload being the command
@@ -221,9 +245,10 @@ The register's rules (status in brackets):
   "#n" row US 90 hex digits LF: row not 0..155 [133]; not 90 characters [134];
     not 0-9, A-F [135]. "#g" rows US 45 US 0 US takes rows 0..rows-1 into use as the
     logo: rows not 13..156 [132]; bytes a row not 45 [130]; type not 0 [131]; a row
-    of the range not sent since the last "#g" [133]. The logo is printed above the
-    header while the logo flag is on; the advertising lines below receipts while
-    the advertising flag is on.
+    of the range not sent since the last "#g" [133]. An accepted "#g" writes the
+    logo file (see above). The logo is printed, coarsely in text, above the header
+    while the logo flag is on; the advertising lines below receipts while the
+    advertising flag is on, double-size lines with a blank after every letter.
   "$q" area US replies the area's size US; areas 0..3, others [4]; a chunk with
     count not 1..128 or an offset outside the area [4].
 )";

@@ -14,6 +14,7 @@ struct SimOptions {
     FaultPlan faults;
     std::string roll = "-"; // "-" is standard output
     std::string linkFile;   // empty: no symbolic link
+    std::string logoDir;    // empty: defaultLogoDir()
     int articles = 20;
     bool help = false;
 };
@@ -26,5 +27,12 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string helpText();
+
+// Where the confirmed logo goes without --logo-dir: dravlin-sim-logo in the system's temporary
+// folder ($TMPDIR or /tmp).
+std::string defaultLogoDir();
+
+// The file in the logo folder that every confirmed logo replaces.
+inline constexpr const char* kLogoFileName = "logo.pbm";
 
 } // namespace dravlin::sim

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,39 @@ bool makeLinkFile(const std::string& path, const std::string& target) {
         return false;
     }
     return true;
+}
+
+// Replaces folder/logo.pbm with the logo, whole: a viewer open on the file never reads half of
+// one. A failure is reported and the register goes on; the logo is still in it.
+void writeLogoFile(const std::filesystem::path& folder, const dravlin::sim::Logo& logo) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path file = folder / dravlin::sim::kLogoFileName;
+    if (fs::path whole = fs::absolute(file, error); !error) {
+        file = whole;
+    }
+    const fs::path temp = file.string() + ".part" + std::to_string(getpid());
+    fs::create_directories(folder, error);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::string picture = logo.portableBitmap();
+        out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "dravlin-sim: cannot write the logo to %s\n", temp.c_str());
+            fs::remove(temp, error);
+            return;
+        }
+    }
+    fs::rename(temp, file, error);
+    if (error) {
+        std::fprintf(stderr, "dravlin-sim: cannot replace %s: %s\n", file.c_str(),
+                     error.message().c_str());
+        fs::remove(temp, error);
+        return;
+    }
+    std::printf("logo: %s\n", file.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -92,6 +127,15 @@ int main(int argc, char** argv) {
         if (!options.linkFile.empty() && !makeLinkFile(options.linkFile, server.devicePath())) {
             return 1;
         }
+        const std::filesystem::path logoDir =
+            options.logoDir.empty() ? defaultLogoDir() : options.logoDir;
+        std::uint64_t logoSeen = model.logo().closedUploads();
+        server.setBeforeSendHook([&model, &logoSeen, &logoDir] {
+            if (model.logo().closedUploads() != logoSeen) {
+                logoSeen = model.logo().closedUploads();
+                writeLogoFile(logoDir, model.logo());
+            }
+        });
         std::printf("Dravlin virtual register on %s\nDRAVLIN_COM1=%s\n",
                     server.devicePath().c_str(), server.devicePath().c_str());
         std::fflush(stdout);

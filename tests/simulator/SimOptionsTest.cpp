@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using dravlin::sim::parseOptions;
 using dravlin::sim::SimOptions;
 
@@ -16,6 +18,7 @@ TEST(SimOptionsTest, DefaultsWithoutArguments) {
     EXPECT_EQ(o.busyMs, 4000);
     EXPECT_EQ(o.roll, "-");
     EXPECT_EQ(o.linkFile, "");
+    EXPECT_EQ(o.logoDir, "");
     EXPECT_EQ(o.articles, 20);
     EXPECT_FALSE(o.faults.silent);
     EXPECT_EQ(o.faults.checksumEvery, 0);
@@ -41,6 +44,7 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
                                       "roll.txt",
                                       "--link-file",
                                       "/tmp/ecr",
+                                      "--logo-dir=logos",
                                       "--articles",
                                       "15000",
                                       "--help"});
@@ -56,6 +60,7 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.faults.hangUpAfter, 7);
     EXPECT_EQ(o.roll, "roll.txt");
     EXPECT_EQ(o.linkFile, "/tmp/ecr");
+    EXPECT_EQ(o.logoDir, "logos");
     EXPECT_EQ(o.articles, 15000);
     EXPECT_TRUE(o.help);
 }
@@ -71,6 +76,8 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--drop", "-1"}, "--drop needs a whole number from 0 to 2147483647, not '-1'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
+        {{"--logo-dir"}, "--logo-dir needs a value"},
+        {{"--logo-dir="}, "--logo-dir needs a folder"},
         {{"--colour"}, "unknown option --colour"},
         {{"9600"}, "unknown option 9600"},
     };
@@ -81,11 +88,16 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
 
 TEST(SimOptionsTest, HelpNamesEveryOption) {
     const std::string help = dravlin::sim::helpText();
-    for (const char* option :
-         {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise", "--xonxoff", "--silent",
-          "--hangup-after", "--roll", "--link-file", "--articles", "DRAVLIN_COM1="}) {
+    for (const char* option : {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise",
+                               "--xonxoff", "--silent", "--hangup-after", "--roll", "--link-file",
+                               "--articles", "--logo-dir", "logo.pbm", "DRAVLIN_COM1="}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+}
+
+TEST(SimOptionsTest, TheLogoFolderDefaultsToTheTemporaryFolder) {
+    EXPECT_EQ(dravlin::sim::defaultLogoDir(),
+              (std::filesystem::temp_directory_path() / "dravlin-sim-logo").string());
 }
 
 } // namespace

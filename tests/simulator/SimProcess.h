@@ -88,6 +88,13 @@ public:
 
     const std::string& device() const { return device_; }
     const std::string& output() const { return output_; }
+    // Reads more of the standard output until it holds text (bounded); the whole output so far.
+    const std::string& readOutputUntil(const std::string& text) {
+        output_ += readUntil(stdout_, kReplyMs, [this, &text](const std::string& got) {
+            return (output_ + got).find(text) != std::string::npos;
+        });
+        return output_;
+    }
 
     // SIGTERM, then the exit status; SIGKILL only if it does not end within the bound.
     int stop() {
