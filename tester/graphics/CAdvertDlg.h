@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ScreenContext.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace Ui {
+class CAdvertDlg;
+}
+
+// The seven advertising lines printed at the end of a receipt, each with its double-size flag,
+// and the switch that prints them. The main window's instance keeps its lines for the whole run.
+class CAdvertDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr std::size_t kLines = 7;
+
+    struct Fields {
+        std::array<QString, kLines> lines;
+        std::array<bool, kLines> doubleSize{};
+        bool printingOn = false;
+    };
+
+    explicit CAdvertDlg(ScreenContext context, QWidget* parent = nullptr);
+    ~CAdvertDlg() override;
+
+    // As the screen opens: the switch as the register has it.
+    void readSwitch();
+
+    void takeOver();
+    void showFields();
+
+    Fields fields;
+
+public slots:
+    void accept() override;
+
+private:
+    void readLines();
+    void sendLines();
+    void switchPrinting();
+    std::array<QLineEdit*, kLines> lineEdits() const;
+    std::array<QCheckBox*, kLines> doubleChecks() const;
+
+    ScreenContext context_;
+    std::unique_ptr<Ui::CAdvertDlg> ui_;
+};

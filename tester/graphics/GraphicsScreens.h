@@ -1,0 +1,7 @@
+#pragma once
+
+class ScreenHost;
+class ScreenTable;
+
+// The graphics entries: "Reklamni tekst" and "Grafika".
+void registerGraphicsScreens(ScreenTable& table, ScreenHost& host);
