@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build, run and test the workbench.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev fonts-dejavu-core
+packages=(cmake ninja-build g++ binutils qt6-base-dev libxkbcommon-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
 packages+=("$@")
 

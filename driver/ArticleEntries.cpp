@@ -1,0 +1,59 @@
+// The register's article (PLU) database.
+#include "Dravlin.h"
+
+#include "EntryGuard.h"
+
+#include <fstream>
+
+using namespace dravlin;
+using namespace dravlin::driver;
+
+namespace {
+
+// "Error opening file!" in the engine's table of link error codes.
+constexpr int kErrorOpeningFile = 19;
+// The register's "no such article": what a walk of an empty database ends on.
+constexpr int kNoSuchArticle = 20;
+
+} // namespace
+
+int DravlinSendPLU(const char* name, int price, int rate, int unit) {
+    return runCommand({name}, [&](EcrSession& session) {
+        ArticleRecord article;
+        article.name = name;
+        article.price = price;
+        article.taxRate = rate;
+        article.unit = unit;
+        session.writeArticle(article);
+    });
+}
+
+int DravlinSavePLU(const char* path) {
+    return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
+        requireArguments({path});
+        EcrSession& session = state.session();
+        session.readAllArticles();
+        // An empty database answers the walk's reads with a refusal the walk takes for a name.
+        const bool empty = lastStatus() == kNoSuchArticle && session.articles().size() == 1;
+        if (!empty) {
+            requireAccepted();
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!empty) {
+            session.saveArticleList(out);
+        }
+        out.close();
+        if (!out) {
+            throw CommError{kErrorOpeningFile};
+        }
+        return DRAVLIN_DONE;
+    });
+}
+
+int DravlinErasePLU(const char* name) {
+    return runCommand({name}, [&](EcrSession& session) { session.deleteArticle(name); });
+}
+
+int DravlinEraseAllPLU(void) {
+    return runCommand({}, [](EcrSession& session) { session.deleteAllArticles(); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "DriverState.h"
+#include "EcrProtocol.h"
+#include "Errors.h"
+#include "LastError.h"
+
+#include <initializer_list>
+#include <mutex>
+
+namespace dravlin::driver {
+
+// Runs body(state) under the library's lock. Nothing thrown leaves: a caller in C could not
+// catch it, so any failure, even taking the lock, gives `failed`.
+template <typename Result, typename Body> Result withState(Result failed, Body&& body) noexcept {
+    try {
+        DriverState& state = driverState();
+        std::lock_guard<std::mutex> lock(state.mutex());
+        return body(state);
+    } catch (...) {
+        return failed;
+    }
+}
+
+// One entry: the last error is cleared, and whatever the body throws becomes the last error and
+// the `failed` result.
+template <typename Result, typename Body> Result runEntry(Result failed, Body&& body) noexcept {
+    return withState(failed, [&](DriverState& state) -> Result {
+        LastError& error = state.lastError();
+        error.clear();
+        try {
+            return body(state);
+        } catch (const CommError& e) {
+            error.setLinkError(e.code);
+        } catch (const ECRStringError&) {
+            // An answer too short for its fields: the register and we are out of step.
+            error.setLinkError(kErrorSync);
+        } catch (const DriverFailure& e) {
+            error.set(e.id);
+        } catch (...) {
+            error.set(DRAVLIN_ERROR_INTERNAL);
+        }
+        return failed;
+    });
+}
+
+// After a command: a refusal by the register fails the entry with its status as the last error.
+inline void requireAccepted() {
+    if (const int status = lastStatus(); status != 0) {
+        throw DriverFailure{status};
+    }
+}
+
+inline void requireArguments(std::initializer_list<const void*> pointers) {
+    for (const void* pointer : pointers) {
+        if (pointer == nullptr) {
+            throw DriverFailure{DRAVLIN_ERROR_BAD_ARGUMENT};
+        }
+    }
+}
+
+// A register command whose only result is done or failed; the pointers are checked first, so a
+// NULL one sends nothing, connected or not.
+template <typename Body>
+int runCommand(std::initializer_list<const void*> pointers, Body&& body) noexcept {
+    return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
+        requireArguments(pointers);
+        body(state.session());
+        requireAccepted();
+        return DRAVLIN_DONE;
+    });
+}
+
+} // namespace dravlin::driver

@@ -1,0 +1,50 @@
+#include "LastError.h"
+
+#include "CopyText.h"
+#include "Errors.h"
+
+namespace dravlin::driver {
+
+namespace {
+
+const char* ownErrorText(int id) {
+    switch (id) {
+    case DRAVLIN_ERROR_NOT_CONNECTED:
+        return "Not connected";
+    case DRAVLIN_ERROR_NOT_SUPPORTED:
+        return "Not supported";
+    case DRAVLIN_ERROR_BAD_ARGUMENT:
+        return "Invalid argument";
+    case DRAVLIN_ERROR_ANSWER_TOO_LONG:
+        return "Answer longer than the buffer";
+    default:
+        return "Internal error";
+    }
+}
+
+const char* textOf(int id) {
+    if (id == DRAVLIN_ERROR_NONE) {
+        return "";
+    }
+    if (id > 0) {
+        return statusText(id);
+    }
+    if (id > -kLinkErrorCount) {
+        return linkErrorText(-id);
+    }
+    return ownErrorText(id);
+}
+
+} // namespace
+
+void LastError::set(int id) {
+    id_ = id;
+    copyText(textOf(id), text_, sizeof text_);
+}
+
+void LastError::setLinkError(int code) {
+    // Code 0 would read as success; a failure without a fitting code is the library's own.
+    set(code > 0 ? -code : DRAVLIN_ERROR_INTERNAL);
+}
+
+} // namespace dravlin::driver

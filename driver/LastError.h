@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Dravlin.h"
+
+namespace dravlin::driver {
+
+// Thrown inside the library to end an entry with this last-error identifier.
+struct DriverFailure {
+    int id;
+};
+
+// The outcome of the last entry, as DravlinGetLastErrorID and DravlinGetLastErrorMsg give it.
+// The identifier alone decides the text, so the two can never disagree.
+class LastError {
+public:
+    void clear() { set(DRAVLIN_ERROR_NONE); }
+    void set(int id);
+    // A link error code of the engine, negated so that it cannot be taken for a register status.
+    void setLinkError(int code);
+
+    int id() const { return id_; }
+    const char* text() const { return text_; }
+
+private:
+    int id_ = DRAVLIN_ERROR_NONE;
+    char text_[DRAVLIN_ERROR_TEXT_SIZE] = {};
+};
+
+} // namespace dravlin::driver

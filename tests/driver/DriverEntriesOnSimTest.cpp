@@ -1,0 +1,194 @@
+// The entries the demo only looks up, in-process against dravlin-sim: each reaches the register
+// and does what the header says.
+#include "Dravlin.h"
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace simtest;
+
+namespace {
+
+constexpr int kPort = 4;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DriverEntriesOnSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(roll_);
+        sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--roll", roll_.string()});
+        ASSERT_FALSE(sim_->device().empty()) << sim_->output();
+        ::setenv("DRAVLIN_COM4", sim_->device().c_str(), 1);
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    }
+    void TearDown() override {
+        DravlinDisconnect();
+        sim_.reset();
+        ::unsetenv("DRAVLIN_COM4");
+        std::filesystem::remove(roll_);
+        std::filesystem::remove(articles_);
+    }
+
+    // The paper roll once the register has stopped, so that all of it is written.
+    std::string rollText() {
+        sim_->stop();
+        return fileText(roll_);
+    }
+
+    const std::filesystem::path roll_ = scratchFile("driver-entries-roll.txt");
+    const std::filesystem::path articles_ = scratchFile("driver-articles.txt");
+    std::unique_ptr<SimProcess> sim_;
+};
+
+// The result and the last error, together, for one readable expectation.
+std::pair<int, int> outcome(int result) {
+    return {result, DravlinGetLastErrorID()};
+}
+
+const std::pair<int, int> kDone{DRAVLIN_DONE, DRAVLIN_ERROR_NONE};
+
+std::pair<int, int> refusedWith(int status) {
+    return {DRAVLIN_FAILED, status};
+}
+
+} // namespace
+
+TEST_F(DriverEntriesOnSimTest, TaxRatesAreReadAndWritten) {
+    int rates[DRAVLIN_VAT_RATES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);
+    EXPECT_EQ(std::vector<int>(rates, rates + DRAVLIN_VAT_RATES),
+              (std::vector<int>{2000, 1000, 0, 0, 0, 0, 0, 0, 0}));
+
+    const int wanted[DRAVLIN_VAT_RATES] = {2000, 1000, 800, 500, 0, 0, 0, 0, 0};
+    EXPECT_EQ(outcome(DravlinSetVAT(wanted)), kDone);
+    EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);
+    EXPECT_EQ(std::vector<int>(rates, rates + DRAVLIN_VAT_RATES),
+              std::vector<int>(wanted, wanted + DRAVLIN_VAT_RATES));
+
+    const int tooHigh[DRAVLIN_VAT_RATES] = {10001};
+    EXPECT_EQ(outcome(DravlinSetVAT(tooHigh)), refusedWith(94));
+}
+
+TEST_F(DriverEntriesOnSimTest, ArticlesAreProgrammedSavedAndErased) {
+    EXPECT_EQ(outcome(DravlinSendPLU("Kafa", 25000, 1, 0)), kDone);
+    EXPECT_EQ(outcome(DravlinSendPLU("Kafa", 25000, 1, 0)), refusedWith(113));
+
+    EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
+    const std::string saved = fileText(articles_);
+    // The twenty articles the register starts with, then ours.
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 21) << saved;
+    EXPECT_TRUE(saved.ends_with("Kafa,25000,0,1,0\r\n")) << saved;
+
+    EXPECT_EQ(outcome(DravlinErasePLU("Kafa")), kDone);
+    EXPECT_EQ(outcome(DravlinErasePLU("Kafa")), refusedWith(20));
+    EXPECT_EQ(outcome(DravlinEraseAllPLU()), kDone);
+    EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
+    EXPECT_EQ(fileText(articles_), "");
+
+    EXPECT_EQ(outcome(DravlinSavePLU("/nonexistent/articles.txt")), std::make_pair(0, -19));
+}
+
+TEST_F(DriverEntriesOnSimTest, AdvertLinesGoToTheRegisterAndComeBack) {
+    EXPECT_EQ(outcome(DravlinAdvertSet("Hvala na poseti", "", "DOBRODOSLI", "", "", "",
+                                       "www.dravlin.rs", 0, 0, 1, 0, 0, 0, 0)),
+              kDone);
+    char lines[7][DRAVLIN_ADVERT_LINE_SIZE];
+    unsigned char flags[7];
+    EXPECT_EQ(outcome(DravlinAdvertRead(lines[0], lines[1], lines[2], lines[3], lines[4], lines[5],
+                                        lines[6], &flags[0], &flags[1], &flags[2], &flags[3],
+                                        &flags[4], &flags[5], &flags[6])),
+              kDone);
+    EXPECT_STREQ(lines[0], "Hvala na poseti");
+    EXPECT_STREQ(lines[2], "DOBRODOSLI");
+    EXPECT_STREQ(lines[6], "www.dravlin.rs");
+    EXPECT_EQ(std::vector<unsigned char>(flags, flags + 7),
+              (std::vector<unsigned char>{0, 0, 1, 0, 0, 0, 0}));
+
+    const std::string tooLong(41, 'x');
+    EXPECT_EQ(
+        outcome(DravlinAdvertSet(tooLong.c_str(), "", "", "", "", "", "", 0, 0, 0, 0, 0, 0, 0)),
+        refusedWith(4));
+}
+
+TEST_F(DriverEntriesOnSimTest, ThePrintSwitchesAreReadAsTheyWereSet) {
+    const struct {
+        const char* what;
+        int (*set)(unsigned char);
+        int (*read)(unsigned char*);
+    } switches[] = {{"advertising", DravlinAdvertOn, DravlinIsAdvertOn},
+                    {"logo", DravlinGraphicsOn, DravlinIsGraphOn}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.what);
+        unsigned char on = 7;
+        EXPECT_EQ(outcome(s.read(&on)), kDone);
+        EXPECT_EQ(on, 0);
+        for (const unsigned char wanted : {1, 0, 1}) {
+            EXPECT_EQ(outcome(s.set(wanted)), kDone);
+            EXPECT_EQ(outcome(s.read(&on)), kDone);
+            EXPECT_EQ(on, wanted);
+        }
+    }
+}
+
+TEST_F(DriverEntriesOnSimTest, ALogoIsSentRowByRowAndConfirmed) {
+    const int rows = 13;
+    for (int row = 0; row < rows; ++row) {
+        const std::string text(DRAVLIN_LOGO_ROW_CHARS, row % 2 ? 'F' : '0');
+        EXPECT_EQ(outcome(DravlinSetGraphics(row, text.c_str())), kDone) << row;
+    }
+    EXPECT_EQ(outcome(DravlinGraphicsConfirm(rows - 1)), refusedWith(132));
+    EXPECT_EQ(outcome(DravlinGraphicsConfirm(rows)), kDone);
+    const std::string notHex(DRAVLIN_LOGO_ROW_CHARS, 'G');
+    EXPECT_EQ(outcome(DravlinSetGraphics(0, notHex.c_str())), refusedWith(135));
+}
+
+TEST_F(DriverEntriesOnSimTest, AReceiptWithAVoidCarriesTheCashierAndNeedsEnoughMoney) {
+    EXPECT_EQ(outcome(DravlinSetCashier("Mira", "7")), kDone);
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 5990, 2000, 1, 0)), kDone);
+    EXPECT_EQ(outcome(DravlinStornoPLU("Hleb", 5990, 1000)), kDone);
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(5990, DRAVLIN_ERROR_NONE));
+    EXPECT_EQ(outcome(DravlinPay(5000, 0, 0)), refusedWith(59));
+    EXPECT_EQ(DravlinGetStatus(), 59);
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_RECEIPT_OPEN);
+    EXPECT_EQ(outcome(DravlinPay(10000, 0, 0)), kDone);
+    EXPECT_EQ(DravlinGetStatus(), 0);
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(0, 58));
+
+    const std::string roll = rollText();
+    EXPECT_NE(roll.find("Kasa: 7"), std::string::npos) << roll;
+    EXPECT_NE(roll.find("Kasir: Mira"), std::string::npos) << roll;
+}
+
+TEST_F(DriverEntriesOnSimTest, InfoLinesArePrinted) {
+    EXPECT_EQ(outcome(DravlinInfoPrint("Dobar dan", 0)), kDone);
+    EXPECT_EQ(outcome(DravlinInfoPrint("Prijatno", 2)), kDone);
+    EXPECT_EQ(outcome(DravlinInfoEnd()), kDone);
+    const std::string roll = rollText();
+    EXPECT_NE(roll.find("Dobar dan"), std::string::npos) << roll;
+    EXPECT_NE(roll.find("Prijatno"), std::string::npos) << roll;
+}
+
+TEST_F(DriverEntriesOnSimTest, ARawCommandGetsTheRegistersAnswer) {
+    char answer[512];
+    EXPECT_EQ(outcome(DravlinSendCommand("$c", answer, sizeof answer)), kDone);
+    EXPECT_EQ(std::string(answer).substr(0, 2), "$C") << answer;
+    EXPECT_EQ(outcome(DravlinSendCommand("$?", answer, sizeof answer)), kDone);
+    EXPECT_EQ(std::string(answer).substr(0, 2), "#Z") << answer;
+}
+
+TEST_F(DriverEntriesOnSimTest, ConnectingAgainReplacesTheConnection) {
+    EXPECT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
+    EXPECT_EQ(outcome(DravlinDisconnect()), kDone);
+    EXPECT_EQ(outcome(DravlinDisconnect()), std::make_pair(0, DRAVLIN_ERROR_NOT_CONNECTED));
+}

@@ -1,0 +1,262 @@
+// The entries against a register the test plays on a pseudo-terminal: answers dravlin-sim never
+// gives, refusals on demand, and requests that must never leave the library.
+#include "Dravlin.h"
+#include "Errors.h"
+#include "FakeRegister.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+using drivertest::accepted;
+using drivertest::refused;
+
+namespace {
+
+constexpr int kPort = 3;
+const std::string US = "\x1F";
+const std::string LF = "\n";
+const std::string TAB = "\t";
+
+class DriverOnFakeRegisterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("DRAVLIN_COM3", register_.device().c_str(), 1);
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    }
+    void TearDown() override {
+        DravlinDisconnect();
+        ::unsetenv("DRAVLIN_COM3");
+    }
+
+    // What the register answers to a command code from now on; others are accepted bare.
+    void answer(const std::string& code, const std::string& reply) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        replies_[code] = reply;
+    }
+    std::vector<std::string> requestCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& request : register_.requests()) {
+            codes.push_back(request.substr(0, 2));
+        }
+        return codes;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::string> replies_;
+    drivertest::FakeRegister register_{[this](const std::string& request) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = replies_.find(request.substr(0, 2));
+        return found != replies_.end() ? found->second : accepted(request);
+    }};
+};
+
+char lines[7][DRAVLIN_ADVERT_LINE_SIZE];
+unsigned char flags[7];
+char answerText[64];
+const std::string kLogoRow(DRAVLIN_LOGO_ROW_CHARS, 'F');
+
+struct ArgumentCase {
+    const char* what;
+    std::function<int()> call;
+};
+
+const ArgumentCase kBadArguments[] = {
+    {"sale without a name", [] { return DravlinSellPLU(nullptr, 100, 1000, 1, 0); }},
+    {"void without a name", [] { return DravlinStornoPLU(nullptr, 100, 1000); }},
+    {"cashier missing", [] { return DravlinSetCashier(nullptr, "1"); }},
+    {"register number missing", [] { return DravlinSetCashier("Mira", nullptr); }},
+    {"advert line 4 missing",
+     [] {
+         return DravlinAdvertRead(lines[0], lines[1], lines[2], nullptr, lines[4], lines[5],
+                                  lines[6], &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
+                                  &flags[5], &flags[6]);
+     }},
+    {"advert flag 7 missing",
+     [] {
+         return DravlinAdvertRead(lines[0], lines[1], lines[2], lines[3], lines[4], lines[5],
+                                  lines[6], &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
+                                  &flags[5], nullptr);
+     }},
+    {"advert line 7 to send missing",
+     [] { return DravlinAdvertSet("a", "b", "c", "d", "e", "f", nullptr, 0, 0, 0, 0, 0, 0, 0); }},
+    {"advert switch without a byte", [] { return DravlinIsAdvertOn(nullptr); }},
+    {"logo switch without a byte", [] { return DravlinIsGraphOn(nullptr); }},
+    {"logo row without text", [] { return DravlinSetGraphics(0, nullptr); }},
+    {"logo row -1", [] { return DravlinSetGraphics(-1, kLogoRow.c_str()); }},
+    {"logo row 156", [] { return DravlinSetGraphics(156, kLogoRow.c_str()); }},
+    {"logo row of 89 digits", [] { return DravlinSetGraphics(0, kLogoRow.c_str() + 1); }},
+    {"logo row of 91 digits", [] { return DravlinSetGraphics(0, (kLogoRow + "F").c_str()); }},
+    {"article without a name", [] { return DravlinSendPLU(nullptr, 100, 1, 0); }},
+    {"article list without a path", [] { return DravlinSavePLU(nullptr); }},
+    {"erase without a name", [] { return DravlinErasePLU(nullptr); }},
+    {"tax rates read into nothing", [] { return DravlinGetVAT(nullptr); }},
+    {"tax rates from nothing", [] { return DravlinSetVAT(nullptr); }},
+    {"info line without text", [] { return DravlinInfoPrint(nullptr, 0); }},
+    {"raw command missing",
+     [] { return DravlinSendCommand(nullptr, answerText, sizeof answerText); }},
+    {"raw answer buffer missing", [] { return DravlinSendCommand("$c", nullptr, 64); }},
+    {"raw answer buffer of 0 bytes", [] { return DravlinSendCommand("$c", answerText, 0); }},
+};
+
+struct RefusalCase {
+    const char* entry;
+    std::string code;
+    int status;
+    std::function<int()> call;
+    int failed;
+};
+
+const RefusalCase kRefusals[] = {
+    {"DravlinSellPLU", "*l", 54, [] { return DravlinSellPLU("Hleb", 5990, 1000, 10, 0); },
+     DRAVLIN_FAILED},
+    {"DravlinSubtotal", "*u", 58, [] { return DravlinSubtotal(); }, 0},
+    {"DravlinPay", "*e", 59, [] { return DravlinPay(100, 0, 0); }, DRAVLIN_FAILED},
+    {"DravlinAdvertOn", "#y", 4, [] { return DravlinAdvertOn(1); }, DRAVLIN_FAILED},
+    {"DravlinIsGraphOn", "$y", 4, [] { return DravlinIsGraphOn(&flags[0]); }, DRAVLIN_FAILED},
+    {"DravlinGraphicsConfirm", "#g", 132, [] { return DravlinGraphicsConfirm(12); },
+     DRAVLIN_FAILED},
+    {"DravlinErasePLU", "#d", 20, [] { return DravlinErasePLU("Kafa"); }, DRAVLIN_FAILED},
+    {"DravlinInfoPrint", "#l", 4, [] { return DravlinInfoPrint("Dobar dan", 7); }, DRAVLIN_FAILED},
+    {"DravlinSetVAT", "$c", 32,
+     [] {
+         const int rates[DRAVLIN_VAT_RATES] = {2000, 1000};
+         return DravlinSetVAT(rates);
+     },
+     DRAVLIN_FAILED},
+};
+
+} // namespace
+
+TEST_F(DriverOnFakeRegisterTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
+    for (const auto& c : kBadArguments) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), DRAVLIN_FAILED);
+        EXPECT_EQ(DravlinGetLastErrorID(), DRAVLIN_ERROR_BAD_ARGUMENT);
+        EXPECT_STREQ(DravlinGetLastErrorMsg(), "Invalid argument");
+    }
+    EXPECT_EQ(register_.requests(), std::vector<std::string>{});
+}
+
+TEST_F(DriverOnFakeRegisterTest, AdvertLinesLongerThanTheBufferAreCutTo49Characters) {
+    const std::size_t lengths[7] = {0, 1, 40, 49, 50, 60, 200};
+    const unsigned char doubleSize[7] = {1, 0, 1, 0, 0, 1, 0};
+    std::string texts[7];
+    std::string reply = "$I";
+    for (int i = 0; i < 7; ++i) {
+        texts[i] = std::string(lengths[i], static_cast<char>('a' + i));
+        reply += texts[i] + LF;
+    }
+    for (unsigned char flag : doubleSize) {
+        reply += (flag ? "1" : "0") + US;
+    }
+    answer("$i", reply);
+
+    // Each buffer has room to spare after its 50 bytes, to see that nothing is written there.
+    char buffers[7][DRAVLIN_ADVERT_LINE_SIZE + 14];
+    unsigned char read[7];
+    for (auto& buffer : buffers) {
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+    }
+    std::fill(std::begin(read), std::end(read), 7);
+    ASSERT_EQ(DravlinAdvertRead(buffers[0], buffers[1], buffers[2], buffers[3], buffers[4],
+                                buffers[5], buffers[6], &read[0], &read[1], &read[2], &read[3],
+                                &read[4], &read[5], &read[6]),
+              DRAVLIN_DONE)
+        << DravlinGetLastErrorMsg();
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1) + " of " + std::to_string(lengths[i]));
+        EXPECT_EQ(std::string(buffers[i]), texts[i].substr(0, DRAVLIN_ADVERT_LINE_SIZE - 1));
+        EXPECT_EQ(std::count(buffers[i] + DRAVLIN_ADVERT_LINE_SIZE, std::end(buffers[i]), '#'), 14);
+        EXPECT_EQ(read[i], doubleSize[i]);
+    }
+    EXPECT_EQ(requestCodes(), std::vector<std::string>{"$i"});
+}
+
+TEST_F(DriverOnFakeRegisterTest, ARefusalFailsTheEntryWithTheRegistersStatusAndText) {
+    for (const auto& c : kRefusals) {
+        SCOPED_TRACE(c.entry);
+        answer(c.code, refused(c.code, c.status));
+        EXPECT_EQ(c.call(), c.failed);
+        EXPECT_EQ(DravlinGetLastErrorID(), c.status);
+        EXPECT_STREQ(DravlinGetLastErrorMsg(), dravlin::statusText(c.status));
+        EXPECT_EQ(DravlinGetStatus(), c.status);
+        // The next command that goes through clears it.
+        EXPECT_EQ(DravlinInfoEnd(), DRAVLIN_DONE);
+        EXPECT_EQ(DravlinGetLastErrorID(), DRAVLIN_ERROR_NONE);
+        EXPECT_STREQ(DravlinGetLastErrorMsg(), "");
+    }
+    // A refused clock read leaves the tax rates unwritten.
+    const auto codes = requestCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "#v"), 0);
+}
+
+TEST_F(DriverOnFakeRegisterTest, TaxRatesAreDatedWithTheRegistersClock) {
+    answer("$c", "$C25" + US + "3" + US + "14" + US + "9" + US + "30" + US);
+    const int rates[DRAVLIN_VAT_RATES] = {2000, 1000, 800, 0, 0, 0, 0, 0, 1};
+    ASSERT_EQ(DravlinSetVAT(rates), DRAVLIN_DONE) << DravlinGetLastErrorMsg();
+    const auto requests = register_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], "$c");
+    EXPECT_EQ(requests[1], "#v25" + US + "3" + US + "14" + US + "9" + US + "30" + US + "2000" +
+                               TAB + "1000" + TAB + "800" + TAB + "0" + TAB + "0" + TAB + "0" +
+                               TAB + "0" + TAB + "0" + TAB + "1" + TAB);
+}
+
+TEST_F(DriverOnFakeRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsReady) {
+    const struct {
+        const char* what;
+        char stateByte;
+        bool receiptOpen;
+        unsigned char status;
+        int errorId;
+    } cases[] = {
+        {"ready", 'A', false, DRAVLIN_OPSTATUS_READY, DRAVLIN_ERROR_NONE},
+        {"ready during a receipt", 'A', true, DRAVLIN_OPSTATUS_RECEIPT_OPEN, DRAVLIN_ERROR_NONE},
+        {"busy printing", static_cast<char>(0xC1), false, DRAVLIN_OPSTATUS_BUSY,
+         DRAVLIN_ERROR_NONE},
+        {"no answer", '\0', false, 0, -dravlin::kErrorTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        register_.setStateByte('A');
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        if (c.receiptOpen) {
+            ASSERT_EQ(DravlinSellPLU("Hleb", 5990, 1000, 1, 0), DRAVLIN_DONE);
+        }
+        register_.setStateByte(c.stateByte);
+        EXPECT_EQ(DravlinGetOpStatus(), c.status);
+        EXPECT_EQ(DravlinGetLastErrorID(), c.errorId);
+    }
+}
+
+TEST_F(DriverOnFakeRegisterTest, ARawCommandCopiesTheAnswerAsFarAsTheBufferHoldsIt) {
+    const std::string reply = "$C25" + US + "3" + US;
+    answer("$c", reply);
+    const struct {
+        int size;
+        int result;
+        int errorId;
+    } cases[] = {
+        {64, DRAVLIN_DONE, DRAVLIN_ERROR_NONE},
+        {static_cast<int>(reply.size()) + 1, DRAVLIN_DONE, DRAVLIN_ERROR_NONE},
+        {static_cast<int>(reply.size()), DRAVLIN_FAILED, DRAVLIN_ERROR_ANSWER_TOO_LONG},
+        {1, DRAVLIN_FAILED, DRAVLIN_ERROR_ANSWER_TOO_LONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        char buffer[64];
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        EXPECT_EQ(DravlinSendCommand("$c", buffer, c.size), c.result);
+        EXPECT_EQ(DravlinGetLastErrorID(), c.errorId);
+        EXPECT_EQ(std::string(buffer), reply.substr(0, static_cast<std::size_t>(c.size) - 1));
+        EXPECT_EQ(std::count(buffer + c.size, std::end(buffer), '#'), 64 - c.size);
+    }
+    EXPECT_EQ(register_.requests(), std::vector<std::string>(4, "$c"));
+}

@@ -1,0 +1,122 @@
+// The C program DriverOnSim.c, linked against libDravlin.so, sells a receipt on dravlin-sim; the
+// register's paper roll must show it.
+#include "DriverOnSimSales.h"
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+using namespace simtest;
+
+namespace {
+
+// The program needs a few seconds; a hung one is killed after this.
+constexpr int kProgramLimitMs = 60 * 1000;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a program with its standard output and error in one pipe, reading until it closes; the
+// program is killed if that takes longer than limitMs.
+ProgramRun runBounded(std::vector<std::string> args, int limitMs) {
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ProgramRun run;
+    if (failed != 0) {
+        ::close(out[0]);
+        run.output = "cannot start " + args[0];
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (char buffer[512];;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{out[0], POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+            kill(pid, SIGKILL);
+            run.output += "\n[killed after " + std::to_string(limitMs) + " ms]";
+            break;
+        }
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    waitpid(pid, &run.status, 0);
+    return run;
+}
+
+std::vector<std::string> readLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& start,
+             const std::string& end) {
+    for (const auto& line : lines) {
+        if (line.size() >= start.size() + end.size() && line.starts_with(start) &&
+            line.ends_with(end)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DriverOnSimTest, ACProgramSellsAReceiptAndFailsCleanlyOnceTheRegisterHangsUp) {
+    const auto roll = scratchFile("driver-roll.txt");
+    std::filesystem::remove(roll);
+    {
+        SimProcess sim(
+            {"--roll", roll.string(), "--hangup-after", std::to_string(DRIVER_SALES_REPLIES)});
+        ASSERT_FALSE(sim.device().empty()) << sim.output();
+        const ProgramRun program = runBounded({DRIVER_ON_SIM_PATH, sim.device()}, kProgramLimitMs);
+        ASSERT_TRUE(WIFEXITED(program.status)) << program.output;
+        EXPECT_EQ(WEXITSTATUS(program.status), 0) << program.output;
+        // It ends by itself after its last reply, the payment's.
+        const int simStatus = sim.reap();
+        EXPECT_TRUE(WIFEXITED(simStatus) && WEXITSTATUS(simStatus) == 0) << simStatus;
+    }
+    const auto lines = readLines(roll);
+    std::filesystem::remove(roll);
+    std::string printed;
+    for (const auto& line : lines) {
+        printed += line + "\n";
+    }
+    for (const DriverSale& sale : kDriverSales) {
+        EXPECT_TRUE(
+            hasLine(lines, sale.name, std::string(" ") + sale.amountText + " " + sale.rateLetter))
+            << sale.name << "\n"
+            << printed;
+    }
+    EXPECT_TRUE(hasLine(lines, "UKUPNO ", " " DRIVER_SALES_TOTAL_TEXT)) << printed;
+}

@@ -1,0 +1,37 @@
+/* Dravlin.h promises C89: compiled with -std=c89 -pedantic, every entry taken by its address. */
+#include "Dravlin.h"
+
+typedef void (*DravlinEntry)(void);
+
+const DravlinEntry kDravlinEntries[] = {(DravlinEntry)DravlinConnect,
+                                        (DravlinEntry)DravlinDisconnect,
+                                        (DravlinEntry)DravlinGetOpStatus,
+                                        (DravlinEntry)DravlinDLLVersion,
+                                        (DravlinEntry)DravlinGetLastErrorID,
+                                        (DravlinEntry)DravlinGetLastErrorMsg,
+                                        (DravlinEntry)DravlinGetStatus,
+                                        (DravlinEntry)DravlinSendCommand,
+                                        (DravlinEntry)DravlinSetCashier,
+                                        (DravlinEntry)DravlinSellPLU,
+                                        (DravlinEntry)DravlinStornoPLU,
+                                        (DravlinEntry)DravlinSubtotal,
+                                        (DravlinEntry)DravlinPay,
+                                        (DravlinEntry)DravlinDrawer,
+                                        (DravlinEntry)DravlinTranReadOut,
+                                        (DravlinEntry)DravlinTranRetrieve,
+                                        (DravlinEntry)DravlinAdvertRead,
+                                        (DravlinEntry)DravlinAdvertSet,
+                                        (DravlinEntry)DravlinIsAdvertOn,
+                                        (DravlinEntry)DravlinIsGraphOn,
+                                        (DravlinEntry)DravlinAdvertOn,
+                                        (DravlinEntry)DravlinGraphicsOn,
+                                        (DravlinEntry)DravlinSetGraphics,
+                                        (DravlinEntry)DravlinGraphicsConfirm,
+                                        (DravlinEntry)DravlinSendPLU,
+                                        (DravlinEntry)DravlinSavePLU,
+                                        (DravlinEntry)DravlinErasePLU,
+                                        (DravlinEntry)DravlinEraseAllPLU,
+                                        (DravlinEntry)DravlinGetVAT,
+                                        (DravlinEntry)DravlinSetVAT,
+                                        (DravlinEntry)DravlinInfoPrint,
+                                        (DravlinEntry)DravlinInfoEnd};
