@@ -3,11 +3,11 @@
 #include "Errors.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <algorithm>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -229,8 +229,7 @@ short ComPort::waitForByte(std::int64_t deadlineMs) const {
     }
     constexpr std::int64_t kSliceMs = 20;
     for (;;) {
-        const short ready =
-            waitFor(fd_, POLLIN, std::min(deadlineMs, monotonicMs() + kSliceMs));
+        const short ready = waitFor(fd_, POLLIN, std::min(deadlineMs, monotonicMs() + kSliceMs));
         if (ready != 0 || monotonicMs() >= deadlineMs) {
             return ready;
         }

@@ -47,8 +47,8 @@ bool saveSalesScreens(const QDir& folder) {
     CProdajaDlg sale(window.screenContext(), &window, DRAVLIN_SAMPLE_PRODUCTS);
     sale.open();
     sale.show();
-    sale.findChild<QLineEdit*>("barcodeEdit")->setText(
-        QString::fromStdString(sale.products().front().barcode));
+    sale.findChild<QLineEdit*>("barcodeEdit")
+        ->setText(QString::fromStdString(sale.products().front().barcode));
     sale.findChild<QLineEdit*>("quantityEdit")->setText(QStringLiteral("2"));
     sale.findChild<QPushButton*>("sellButton")->click();
     sale.findChild<QLineEdit*>("nameEdit")->clear();
@@ -57,8 +57,14 @@ bool saveSalesScreens(const QDir& folder) {
     saved = save(sale, folder, "trelvanda-prodaja.png") && saved;
 
     CTransactDlg transact(window.screenContext(), &window);
-    transact.fields = {QStringLiteral("Hleb beli 500g"), QStringLiteral("45,90"), 1,
-                       QStringLiteral("2"), QString(), 0, QStringLiteral("100"), QString()};
+    transact.fields = {QStringLiteral("Hleb beli 500g"),
+                       QStringLiteral("45,90"),
+                       1,
+                       QStringLiteral("2"),
+                       QString(),
+                       0,
+                       QStringLiteral("100"),
+                       QString()};
     transact.showFields();
     transact.show();
     saved = save(transact, folder, "trelvanda-transakcija.png") && saved;
