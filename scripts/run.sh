@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the virtual register on a pseudo-terminal and the tester
-# pointed at it as COM1, so that "Povezi" with the default settings logs on at once. The register
-# stops when the tester ends. Extra arguments go to dravlin-sim (see dravlin-sim --help).
+# pointed at it as COM1, so that "Povezi" with the default settings logs on at once. With --demo
+# first, the demo point of sale pellandor starts on it instead, in the repository's root, where
+# ./Baza/Baza.txt is the sample shop. The register stops when the program ends. Extra arguments
+# go to dravlin-sim (see dravlin-sim --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+program=trelvanda
+if [ "${1:-}" = "--demo" ]; then
+  program=pellandor
+  shift
+fi
+
 scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target dravlin-sim trelvanda
+cmake --build build -j "$(nproc)" --target dravlin-sim "$program"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: run this from a desktop session (or under xvfb-run)." >&2
@@ -48,5 +56,11 @@ fi
 cat <&3 &
 exec 3<&-
 
-echo "Virtual register on $device; start \"Povezi\" in the tester."
-DRAVLIN_COM1="$device" build/tester/trelvanda
+if [ "$program" = pellandor ]; then
+  # pellandor binds libDravlin.so from its own folder and connects to COM1 as it starts.
+  echo "Virtual register on $device; pellandor sells on it."
+  DRAVLIN_COM1="$device" build/demo/pellandor
+else
+  echo "Virtual register on $device; start \"Povezi\" in the tester."
+  DRAVLIN_COM1="$device" build/tester/trelvanda
+fi

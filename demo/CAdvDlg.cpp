@@ -1,0 +1,133 @@
+#include "CAdvDlg.h"
+
+#include "Cp1250.h"
+#include "DemoPrompts.h"
+#include "DialogKeys.h"
+#include "LogoImage.h"
+
+#include "ui_CAdvDlg.h"
+
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+CAdvDlg::CAdvDlg(DravlinApi& library, DemoPrompts& prompts, QWidget* parent)
+    : QDialog(parent), library_(library), prompts_(prompts), ui_(std::make_unique<Ui::CAdvDlg>()) {
+    ui_->setupUi(this);
+    connect(ui_->readButton, &QPushButton::clicked, this, [this] { readLines(); });
+    connect(ui_->sendLinesButton, &QPushButton::clicked, this, [this] { sendLines(); });
+    // clicked, not toggled: only the user's click switches, never the screen showing its fields.
+    connect(ui_->advertOnCheck, &QCheckBox::clicked, this, [this] { switchAdvert(); });
+    connect(ui_->logoOnCheck, &QCheckBox::clicked, this, [this] { switchLogo(); });
+    connect(ui_->loadPictureButton, &QPushButton::clicked, this, [this] { loadPicture(); });
+    connect(ui_->sendLogoButton, &QPushButton::clicked, this, [this] { sendLogo(); });
+}
+
+CAdvDlg::~CAdvDlg() = default;
+
+std::array<QLineEdit*, AdvertLines::kCount> CAdvDlg::lineEdits() const {
+    return {ui_->line1Edit, ui_->line2Edit, ui_->line3Edit, ui_->line4Edit,
+            ui_->line5Edit, ui_->line6Edit, ui_->line7Edit};
+}
+
+std::array<QCheckBox*, AdvertLines::kCount> CAdvDlg::doubleChecks() const {
+    return {ui_->double1Check, ui_->double2Check, ui_->double3Check, ui_->double4Check,
+            ui_->double5Check, ui_->double6Check, ui_->double7Check};
+}
+
+void CAdvDlg::takeOver() {
+    const auto edits = lineEdits();
+    const auto checks = doubleChecks();
+    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
+        fields.lines[i] = edits[i]->text();
+        fields.doubleSize[i] = checks[i]->isChecked();
+    }
+    fields.advertOn = ui_->advertOnCheck->isChecked();
+    fields.logoOn = ui_->logoOnCheck->isChecked();
+}
+
+void CAdvDlg::showFields() {
+    const auto edits = lineEdits();
+    const auto checks = doubleChecks();
+    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
+        const QSignalBlocker editBlocker(edits[i]);
+        const QSignalBlocker checkBlocker(checks[i]);
+        edits[i]->setText(fields.lines[i]);
+        checks[i]->setChecked(fields.doubleSize[i]);
+    }
+    const QSignalBlocker advertBlocker(ui_->advertOnCheck);
+    const QSignalBlocker logoBlocker(ui_->logoOnCheck);
+    ui_->advertOnCheck->setChecked(fields.advertOn);
+    ui_->logoOnCheck->setChecked(fields.logoOn);
+}
+
+void CAdvDlg::readFromRegister() {
+    fields.advertOn = library_.isAdvertOn();
+    fields.logoOn = library_.isGraphOn();
+    readLines();
+}
+
+void CAdvDlg::readLines() {
+    const AdvertLines advert = library_.readAdvertLines();
+    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
+        fields.lines[i] = decodeCp1250(advert.lines[i]);
+    }
+    fields.doubleSize = advert.doubleSize;
+    showFields();
+}
+
+// No length limit here: a line the register cannot print is the register's to refuse.
+void CAdvDlg::sendLines() {
+    takeOver();
+    AdvertLines advert;
+    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
+        advert.lines[i] = encodeCp1250(fields.lines[i]);
+    }
+    advert.doubleSize = fields.doubleSize;
+    library_.writeAdvertLines(advert);
+}
+
+void CAdvDlg::switchAdvert() {
+    takeOver();
+    library_.switchAdvert(fields.advertOn);
+}
+
+void CAdvDlg::switchLogo() {
+    takeOver();
+    library_.switchGraphics(fields.logoOn);
+}
+
+// A file the decoder cannot read leaves the picture that was there.
+void CAdvDlg::loadPicture() {
+    const QString path = prompts_.chooseOpenFile();
+    if (path.isEmpty()) {
+        return;
+    }
+    const QImage decoded(path);
+    if (decoded.isNull()) {
+        return;
+    }
+    picture_ = decoded;
+    ui_->pictureBox->setPixmap(QPixmap::fromImage(picture_));
+    takeOver();
+}
+
+// With no picture loaded there is nothing 360 pixels wide: the width message says what is needed.
+void CAdvDlg::sendLogo() {
+    const dravlin::LogoRows logo = logoRowsOf(picture_);
+    if (!logo.ok()) {
+        prompts_.showMessage(QString::fromLatin1(logo.refusal));
+        return;
+    }
+    const int height = static_cast<int>(logo.rows.size());
+    for (int row = 0; row < height; ++row) {
+        library_.sendLogoRow(row, logo.rows[static_cast<std::size_t>(row)]);
+    }
+    library_.confirmLogo(height);
+}
+
+void CAdvDlg::keyPressEvent(QKeyEvent* event) {
+    if (!handleEnter(*this, *event)) {
+        QDialog::keyPressEvent(event);
+    }
+}

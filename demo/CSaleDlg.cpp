@@ -1,0 +1,274 @@
+#include "CSaleDlg.h"
+
+#include "Amount.h"
+#include "CAboutPellandorDlg.h"
+#include "CAdvDlg.h"
+#include "Cp1250.h"
+#include "DemoPrompts.h"
+#include "DialogKeys.h"
+#include "DravlinApi.h"
+#include "Text.h"
+
+#include "ui_CSaleDlg.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+using dravlin::parseAmount;
+
+namespace {
+
+std::int32_t money(const QString& text) {
+    return parseAmount(encodeCp1250(text), 2);
+}
+std::int32_t quantityOf(const QString& text) {
+    return parseAmount(encodeCp1250(text), 3);
+}
+
+} // namespace
+
+CSaleDlg::CSaleDlg(DemoPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), ui_(std::make_unique<Ui::CSaleDlg>()) {
+    ui_->setupUi(this);
+    buildMenu();
+    ui_->productList->setModel(&model_);
+    ui_->productList->verticalHeader()->hide();
+    ui_->productList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui_->productList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    model_.setProducts(products_);
+
+    connect(ui_->productList, &QAbstractItemView::clicked, this, [this] { pickRow(); });
+    connect(ui_->productList, &QAbstractItemView::doubleClicked, this, [this] { sellFromList(); });
+    // Only the user's edits filter: showing the fields never does.
+    connect(ui_->nameEdit, &QLineEdit::textEdited, this, [this] { nameEdited(); });
+    connect(ui_->sellButton, &QPushButton::clicked, this, [this] { sellByBarcode(); });
+    connect(ui_->subtotalButton, &QPushButton::clicked, this, [this] { subtotal(); });
+    connect(ui_->payButton, &QPushButton::clicked, this, [this] { pay(); });
+}
+
+CSaleDlg::~CSaleDlg() = default;
+
+void CSaleDlg::buildMenu() {
+    auto* bar = new QMenuBar(this);
+    QMenu* dravlinMenu = bar->addMenu(QStringLiteral("Dravlin"));
+    QAction* adverts = dravlinMenu->addAction(QStringLiteral("Reklame"));
+    adverts->setObjectName(QStringLiteral("advertAction"));
+    connect(adverts, &QAction::triggered, this, [this] { openAdverts(); });
+    infoMenu_ = bar->addMenu(QStringLiteral("Info"));
+    QAction* about = infoMenu_->addAction(QStringLiteral("O Programu"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    connect(about, &QAction::triggered, this, [this] { openAbout(); });
+    layout()->setMenuBar(bar);
+}
+
+// Linux windows have no system menu; the entry goes where a user looks for the About box.
+void CSaleDlg::addAboutEntry() {
+    infoMenu_->addSeparator();
+    QAction* about = infoMenu_->addAction(QStringLiteral("&About Pellandor..."));
+    about->setObjectName(QStringLiteral("aboutPellandorAction"));
+    connect(about, &QAction::triggered, this, [this] { openAbout(); });
+}
+
+void CSaleDlg::loadProducts(const std::string& path) {
+    if (!dravlin::loadProductFile(products_, path)) {
+        prompts_.showMessage(decodeCp1250(dravlin::productFileOpenMessage(path)),
+                             QString::fromLatin1(dravlin::kProductFileCaption));
+    }
+    // The model indexes into the products: it must not outlive their old number.
+    model_.setProducts(products_);
+}
+
+void CSaleDlg::takeOver() {
+    fields.name = ui_->nameEdit->text();
+    fields.barcode = ui_->barcodeEdit->text();
+    fields.quantity = ui_->quantityEdit->text();
+    fields.cash = ui_->cashEdit->text();
+    fields.card = ui_->cardEdit->text();
+    fields.cheque = ui_->chequeEdit->text();
+    fields.voidFlag = ui_->voidCheck->isChecked();
+}
+
+void CSaleDlg::showFields() {
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(ui_->nameEdit),   QSignalBlocker(ui_->barcodeEdit),
+        QSignalBlocker(ui_->cashEdit),   QSignalBlocker(ui_->cardEdit),
+        QSignalBlocker(ui_->chequeEdit), QSignalBlocker(ui_->quantityEdit),
+        QSignalBlocker(ui_->voidCheck)};
+    ui_->nameEdit->setText(fields.name);
+    ui_->barcodeEdit->setText(fields.barcode);
+    ui_->quantityEdit->setText(fields.quantity);
+    ui_->cashEdit->setText(fields.cash);
+    ui_->cardEdit->setText(fields.card);
+    ui_->chequeEdit->setText(fields.cheque);
+    ui_->voidCheck->setChecked(fields.voidFlag);
+}
+
+void CSaleDlg::refillList() {
+    showFields();
+    ui_->productList->setUpdatesEnabled(false);
+    model_.setProducts(products_);
+    model_.filter(fields.name);
+    sizeColumns();
+    ui_->productList->setUpdatesEnabled(true);
+}
+
+// Half, a quarter, a quarter, an eighth and an eighth of the list's outer width: together wider
+// than the list, as the screen has always looked.
+void CSaleDlg::sizeColumns() {
+    const int width = ui_->productList->frameGeometry().width();
+    const int shares[ProductListModel::ColumnCount] = {2, 4, 4, 8, 8};
+    for (int column = 0; column < ProductListModel::ColumnCount; ++column) {
+        ui_->productList->setColumnWidth(column, width / shares[column]);
+    }
+}
+
+// The list has its real width only once the window is laid out.
+void CSaleDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    sizeColumns();
+}
+
+void CSaleDlg::keyPressEvent(QKeyEvent* event) {
+    if (!handleEnter(*this, *event)) {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CSaleDlg::nameEdited() {
+    takeOver();
+    if (fields.name.isEmpty() || fields.name.size() >= 3) {
+        refillList();
+    }
+}
+
+int CSaleDlg::takeSelectedRow() {
+    takeOver();
+    const QModelIndexList rows = ui_->productList->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return -1;
+    }
+    const int row = rows.first().row();
+    fields.name = model_.cellText(row, ProductListModel::Name);
+    fields.barcode = model_.cellText(row, ProductListModel::Barcode);
+    return row;
+}
+
+void CSaleDlg::pickRow() {
+    if (takeSelectedRow() < 0) {
+        return;
+    }
+    showFields();
+    ui_->quantityEdit->setFocus();
+}
+
+DravlinApi* CSaleDlg::boundLibrary() {
+    if (!library_) {
+        prompts_.showMessage(QStringLiteral("Biblioteka Dravlin nije ucitana!"));
+    }
+    return library_;
+}
+
+void CSaleDlg::focusBarcode() {
+    ui_->barcodeEdit->setFocus();
+    ui_->barcodeEdit->selectAll();
+}
+
+void CSaleDlg::sellByBarcode() {
+    takeOver();
+    const dravlin::ProductRecord* found =
+        dravlin::findProductByBarcode(products_, encodeCp1250(fields.barcode));
+    if (!found) {
+        prompts_.showMessage(QStringLiteral("Nepoznat barkod ?"));
+        return;
+    }
+    DravlinApi* library = boundLibrary();
+    if (!library) {
+        return;
+    }
+    const dravlin::ProductRecord product = *found;
+    fields.name = decodeCp1250(product.name);
+    const std::int32_t quantity = quantityOf(fields.quantity);
+    if (fields.voidFlag) {
+        library->voidPlu(product.name, product.price, quantity);
+    } else {
+        library->sellPlu(product.name, product.price, quantity, product.rate, product.unitCode);
+    }
+    fields.voidFlag = false;
+    showFields();
+    focusBarcode();
+}
+
+// What is sold is what the row shows; the product is not looked up again.
+void CSaleDlg::sellFromList() {
+    const int row = takeSelectedRow();
+    if (row < 0) {
+        return;
+    }
+    DravlinApi* library = boundLibrary();
+    if (!library) {
+        return;
+    }
+    const std::string name = encodeCp1250(fields.name);
+    const std::int32_t price = money(model_.cellText(row, ProductListModel::Price));
+    const std::int32_t rate =
+        dravlin::readNumber(encodeCp1250(model_.cellText(row, ProductListModel::Rate)));
+    const std::int32_t quantity = quantityOf(fields.quantity);
+    if (fields.voidFlag) {
+        library->voidPlu(name, price, quantity);
+    } else {
+        library->sellPlu(name, price, quantity, rate, 0);
+    }
+    fields.quantity.clear();
+    fields.voidFlag = false;
+    showFields();
+}
+
+// Not taken over first: what was typed since the last action gives way to the fields it left.
+void CSaleDlg::subtotal() {
+    DravlinApi* library = boundLibrary();
+    if (!library) {
+        return;
+    }
+    fields.cash = QString::fromStdString(dravlin::formatAmount(library->readSubtotal(), 2));
+    showFields();
+    focusBarcode();
+}
+
+// The card amount stands between the other two on the screen but goes last.
+void CSaleDlg::pay() {
+    takeOver();
+    DravlinApi* library = boundLibrary();
+    if (!library) {
+        return;
+    }
+    library->pay(money(fields.cash), money(fields.cheque), money(fields.card));
+    fields.name.clear();
+    fields.quantity.clear();
+    fields.barcode.clear();
+    fields.cash.clear();
+    fields.cheque.clear();
+    fields.card.clear();
+    showFields();
+    focusBarcode();
+}
+
+void CSaleDlg::openAdverts() {
+    DravlinApi* library = boundLibrary();
+    if (!library) {
+        return;
+    }
+    CAdvDlg screen(*library, prompts_, this);
+    screen.readFromRegister();
+    prompts_.runModal(screen);
+}
+
+// The version is asked for again each time: the box shows the library that answers now.
+void CSaleDlg::openAbout() {
+    const QString version = library_ ? decodeCp1250(library_->readVersionText())
+                                     : QStringLiteral("Biblioteka Dravlin nije ucitana");
+    CAboutPellandorDlg box(version, this);
+    prompts_.runModal(box);
+}

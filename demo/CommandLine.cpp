@@ -1,0 +1,58 @@
+#include "CommandLine.h"
+
+#include "SaleStartup.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QString kReadyTimeout = QStringLiteral("ready-timeout-ms");
+
+void describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Pellandor, the demo point of sale: sells from ./Baza/Baza.txt on the "
+                       "register at COM1 (DRAVLIN_COM1) through libDravlin.so, taken from the "
+                       "program's own folder or else the system's library path."));
+    parser.addOption({kReadyTimeout,
+                      QStringLiteral("How long the register may take to report ready after the "
+                                     "log-on, in ms (default %1).")
+                          .arg(kDefaultReadyTimeout.count()),
+                      QStringLiteral("ms")});
+    parser.addHelpOption();
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    describe(parser);
+    CommandLine result{kDefaultReadyTimeout, false, {}};
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("Unexpected argument: %1")
+                           .arg(parser.positionalArguments().constFirst());
+        return result;
+    }
+    result.showHelp = parser.isSet(QStringLiteral("help"));
+    if (parser.isSet(kReadyTimeout)) {
+        const QString text = parser.value(kReadyTimeout);
+        bool ok = false;
+        const qlonglong ms = text.toLongLong(&ok);
+        if (!ok || ms < 0) {
+            result.error = QStringLiteral("--%1 wants a whole number of milliseconds, not \"%2\"")
+                               .arg(kReadyTimeout, text);
+            return result;
+        }
+        result.readyTimeout = std::chrono::milliseconds(ms);
+    }
+    return result;
+}
+
+QString commandLineHelp() {
+    QCommandLineParser parser;
+    describe(parser);
+    return parser.helpText();
+}

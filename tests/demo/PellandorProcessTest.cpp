@@ -1,0 +1,74 @@
+#include "FakeLibraries.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Only a hung program comes near this.
+constexpr int kBoundMs = 20000;
+
+} // namespace
+
+// pellandor itself, copied into a folder of its own with a fake library beside it and started
+// from another folder, for the ends of the start-up that show no window.
+class PellandorProcessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void runs_data() {
+        QTest::addColumn<QString>("beside"); // the fake beside the program; "" for none
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutPart");
+        QTest::addColumn<QString>("stderrPart");
+        QTest::newRow("another family's library: silent, 0")
+            << "foreign" << QStringList{} << 0 << ""
+            << "";
+        QTest::newRow("help") << "" << QStringList{"--help"} << 0 << "--ready-timeout-ms <ms>"
+                              << "";
+        QTest::newRow("a wait bound that is no number")
+            << "" << QStringList{"--ready-timeout-ms", "soon"} << 2 << ""
+            << "not \"soon\"";
+    }
+    void runs() {
+        QFETCH(QString, beside);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutPart);
+        QFETCH(QString, stderrPart);
+        QTemporaryDir programFolder;
+        QTemporaryDir startFolder;
+        const QString program = programFolder.filePath(QStringLiteral("pellandor"));
+        QVERIFY(QFile::copy(QStringLiteral(PELLANDOR_PATH), program));
+        if (!beside.isEmpty()) {
+            QVERIFY(QFile::copy(fakeLibrary(qPrintable(beside)),
+                                programFolder.filePath(QStringLiteral("libDravlin.so"))));
+        }
+        // What the start folder holds is never bound: a library that would ask for the register.
+        QVERIFY(QFile::copy(fakeLibrary("ready"), startFolder.filePath("libDravlin.so")));
+
+        QProcess pellandor;
+        pellandor.setWorkingDirectory(startFolder.path());
+        pellandor.start(program, arguments);
+        QVERIFY(pellandor.waitForStarted(kBoundMs));
+        if (!pellandor.waitForFinished(kBoundMs)) {
+            pellandor.kill();
+            pellandor.waitForFinished(kBoundMs);
+            QFAIL("pellandor did not end");
+        }
+        const QString out = QString::fromLocal8Bit(pellandor.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(pellandor.readAllStandardError());
+        QCOMPARE(pellandor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pellandor.exitCode(), exitCode);
+        QVERIFY2(stdoutPart.isEmpty() ? out.isEmpty() : out.contains(stdoutPart), qPrintable(out));
+        QVERIFY2(stderrPart.isEmpty() ? !err.contains("pellandor") : err.contains(stderrPart),
+                 qPrintable(err));
+    }
+};
+
+REGISTER_TEST(PellandorProcessTest);
+#include "PellandorProcessTest.moc"
