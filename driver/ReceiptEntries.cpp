@@ -34,5 +34,11 @@ int DravlinSubtotal(void) {
 }
 
 int DravlinPay(int cash, int cheque, int card) {
-    return runCommand({}, [&](EcrSession& session) { session.payReceipt(cash, cheque, card); });
+    return runCommand({}, [&](EcrSession& session) {
+        // A reply that was not understood leaves the status of the exchange before: the payment
+        // must not pass for done on it.
+        if (!session.payReceipt(cash, cheque, card) && !session.lastReplyUnderstood()) {
+            throw CommError{kErrorSync};
+        }
+    });
 }

@@ -24,8 +24,8 @@ void ArticleCommands::writeArticle(const ArticleRecord& article) {
 }
 
 ArticleRecord ArticleCommands::readArticle(const std::string& name, std::int32_t mode) {
-    std::string data = execute("$o", ParamList{{name, ParamKind::LineTerminated},
-                                               {numberText(mode), ParamKind::UnitTerminated}});
+    std::string data = executeRead("$o", ParamList{{name, ParamKind::LineTerminated},
+                                                   {numberText(mode), ParamKind::UnitTerminated}});
     ArticleRecord article;
     article.name = popField(data, ctl::LF);
     article.price = readNumber(popField(data, ctl::TAB));

@@ -32,6 +32,7 @@ public:
     // Sends name, price, tax rate and unit; extra1 and extra2 are never sent.
     void writeArticle(const ArticleRecord& article);
     // After a refusal the name holds the status digits and the numbers are 0.
+    // @throws CommError kErrorSync when the reply was not understood
     ArticleRecord readArticle(const std::string& name, std::int32_t mode);
 
     // Called with the count read so far after each article of a walk; what it throws ends the walk

@@ -171,6 +171,7 @@ bool ComPort::open() {
     }
     fd_ = fd;
     readTimeoutMs_ = 0;
+    lost_ = false;
     return true;
 }
 
@@ -184,7 +185,7 @@ bool ComPort::close() {
 }
 
 bool ComPort::write(const std::string& text) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || lost_) {
         throw CommError{kErrorWriting};
     }
     // Bounded so a line held by flow control cannot hang the program: the text's time on the
@@ -202,9 +203,17 @@ bool ComPort::write(const std::string& text) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0 && errno == EAGAIN && (waitFor(fd_, POLLOUT, deadline) & POLLOUT)) {
-            continue;
+        if (n < 0 && errno == EAGAIN) {
+            const short ready = waitFor(fd_, POLLOUT, deadline);
+            if (ready & POLLOUT) {
+                continue;
+            }
+            // Held by flow control past the bound: the device is there but takes nothing.
+            lost_ = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            throw CommError{kErrorWriting};
         }
+        // EIO, ENXIO, ENODEV: the device has gone from under the open port.
+        lost_ = true;
         throw CommError{kErrorWriting};
     }
     return true;
@@ -238,19 +247,29 @@ short ComPort::waitForByte(std::int64_t deadlineMs) const {
 }
 
 // One byte, waiting at most the read time-out for it. XON/XOFF are skipped and the next byte is
-// awaited in their place; NUL, a late byte or a failing read give the empty piece.
+// awaited in their place; NUL, a late byte or a failing read give the empty piece. A hung-up
+// terminal reads as ready with nothing in it (end of file, or an error): the device has gone.
 std::string ComPort::readOne() {
+    if (lost_) {
+        return {};
+    }
     for (;;) {
         const short ready = waitForByte(monotonicMs() + readTimeoutMs_);
+        const bool hungUp = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         if (!(ready & POLLIN)) {
+            lost_ = hungUp;
             return {};
         }
         char byte = 0;
         const ssize_t n = ::read(fd_, &byte, 1);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        if (n < 0 && (errno == EAGAIN || errno == EINTR) && !hungUp) {
             continue;
         }
-        if (n != 1 || byte == '\0') {
+        if (n != 1) {
+            lost_ = true;
+            return {};
+        }
+        if (byte == '\0') {
             return {};
         }
         if (byte == ctl::XON || byte == ctl::XOFF) {
@@ -266,6 +285,7 @@ std::string ComPort::readUntil(const std::string& terminator, int timeoutMs) {
         gatherUntil(terminator.empty() ? '\0' : terminator[0], [this] { return readOne(); });
     setReadTimeout(0);
     notifyReceived(got);
+    failIfLost();
     return got;
 }
 
@@ -274,7 +294,16 @@ std::string ComPort::readCount(int count, int timeoutMs) {
     const std::string got = gatherCount(count, [this] { return readOne(); });
     setReadTimeout(0);
     notifyReceived(got);
+    failIfLost();
     return got;
+}
+
+// What came before the loss has been shown; waiting on a device that is gone would only end in a
+// time-out much later.
+void ComPort::failIfLost() const {
+    if (lost_) {
+        throw CommError{kErrorReadingPort};
+    }
 }
 
 } // namespace dravlin

@@ -9,7 +9,8 @@
 namespace dravlin {
 
 // The serial port on POSIX terminal settings. Port n is /dev/ttyS<n-1> unless the environment
-// variable DRAVLIN_COM<n> names another device (a USB adapter, an emulator's pseudo-terminal).
+// variable DRAVLIN_COM<n> names another device (a USB adapter, an emulator's pseudo-terminal);
+// set to the empty text it counts as unset.
 class ComPort final : public SerialLink {
 public:
     explicit ComPort(const PortSettings& settings);
@@ -24,6 +25,9 @@ public:
     std::string readUntil(const std::string& terminator, int timeoutMs) override;
     std::string readCount(int count, int timeoutMs) override;
     bool setReadTimeout(int timeoutMs) override;
+    // After a hang-up, or a read or write call that failed, on the open port. Reads then raise
+    // CommError 9 and writes CommError 8 at once.
+    bool deviceLost() const override { return lost_; }
 
     const PortSettings& settings() const { return settings_; }
     bool isOpen() const { return fd_ >= 0; }
@@ -34,10 +38,12 @@ public:
 private:
     std::string readOne();
     short waitForByte(std::int64_t deadlineMs) const;
+    void failIfLost() const;
 
     PortSettings settings_;
     int fd_ = -1;
     int readTimeoutMs_ = 0;
+    bool lost_ = false;
 };
 
 } // namespace dravlin

@@ -66,7 +66,7 @@ void DeviceCommands::setAdvertEnabled(bool enabled) {
 }
 
 std::int32_t DeviceCommands::readPrintOption(const char* option) {
-    std::string data = execute("$y", ParamList{{option, ParamKind::UnitTerminated}});
+    std::string data = executeRead("$y", ParamList{{option, ParamKind::UnitTerminated}});
     return readNumber(popField(data, ctl::US));
 }
 
@@ -76,7 +76,7 @@ void DeviceCommands::setPrintOption(const char* option, bool enabled) {
 }
 
 std::int32_t DeviceCommands::memoryAreaSize(int area) {
-    std::string data = execute("$q", ParamList{{numberText(area), ParamKind::UnitTerminated}});
+    std::string data = executeRead("$q", ParamList{{numberText(area), ParamKind::UnitTerminated}});
     return readNumber(popField(data, ctl::US));
 }
 
@@ -91,9 +91,9 @@ std::vector<std::uint8_t> DeviceCommands::readMemoryArea(int area, std::int32_t&
     notifyProgress(-1);
     for (std::int32_t offset = 0; offset < size; offset += kMemoryChunkBytes) {
         std::string data =
-            execute("$q", ParamList{{numberText(area), ParamKind::UnitTerminated},
-                                    {numberText(kMemoryChunkBytes), ParamKind::UnitTerminated},
-                                    {numberText(offset), ParamKind::TabTerminated}});
+            executeRead("$q", ParamList{{numberText(area), ParamKind::UnitTerminated},
+                                        {numberText(kMemoryChunkBytes), ParamKind::UnitTerminated},
+                                        {numberText(offset), ParamKind::TabTerminated}});
         popField(data, ctl::US);
         popField(data, ctl::TAB);
         notifyProgress(chunkProgress(offset, size));

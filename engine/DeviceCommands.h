@@ -30,6 +30,8 @@ public:
     // "#g": ends an upload of rowCount rows.
     void closeLogo(int rowCount);
 
+    // The "$y" and "$q" reads raise CommError kErrorSync for a reply that was not understood.
+
     // "$y" for option 1 and 2; 1 when the logo or the advertising lines are printed.
     std::int32_t readLogoEnabled();
     std::int32_t readAdvertEnabled();

@@ -7,7 +7,8 @@
 
 namespace dravlin {
 
-// The eleven primitives, in slot order. The command families are written only against these.
+// The eleven primitives, in slot order, and two that tell a reply the session could not make
+// sense of from one that carried nothing. The command families are written only against these.
 class EcrProtocol {
 public:
     virtual ~EcrProtocol() = default;
@@ -23,6 +24,14 @@ public:
     virtual std::string sendTimed(const std::string& payload, int timeoutMs) = 0;
     virtual std::string execute(const std::string& code, const ParamList& params) = 0;
     virtual std::string sendPlain(const std::string& payload) = 0;
+
+    // False when the reply to the last execute or sendPlain broke the echo rules: that exchange
+    // gave the empty text and recorded no status, so the register's verdict on it is unknown and
+    // lastStatus still tells of an earlier one.
+    virtual bool lastReplyUnderstood() const = 0;
+    // execute for a command whose reply carries what was asked for. A reply that was not
+    // understood raises CommError kErrorSync instead of passing for empty fields.
+    virtual std::string executeRead(const std::string& code, const ParamList& params) = 0;
 };
 
 // The process-wide status of the last decoded reply.

@@ -4,6 +4,8 @@
 #include "Frame.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace dravlin {
 
 EcrSession::EcrSession(SerialLink* link, SessionClock& clock) : link_(link), clock_(clock) {
@@ -45,20 +47,25 @@ void EcrSession::notifyProgress(int value) {
     }
 }
 
+// Drained like every other exchange: a byte that came late (the register's answer to an ENQ in the
+// line test's pattern, a reply after its time) would otherwise pass for this reply, and every
+// later one would be one behind.
 std::string EcrSession::sendRaw(const std::string& payload) {
+    drainInput();
     const std::string frame = dravlin::wrapFrame(payload);
     logSent(frame);
     link_->write(frame);
-    return dravlin::unwrapFrame(link_->readUntil("\\", kRawReplyMs));
+    return dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(kRawReplyMs)));
 }
 
 std::string EcrSession::sendTimed(const std::string& payload, int timeoutMs) {
     logSent(payload);
     link_->write(dravlin::wrapFrame(payload));
-    return dravlin::unwrapFrame(link_->readUntil("\\", timeoutMs));
+    return dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(timeoutMs)));
 }
 
 std::string EcrSession::execute(const std::string& code, const ParamList& params) {
+    replyUnderstood_ = false;
     drainInput();
     const std::string request = buildRequest(code, params);
     logSent(request);
@@ -67,16 +74,27 @@ std::string EcrSession::execute(const std::string& code, const ParamList& params
     return decodeOrEmpty(code, payload);
 }
 
+std::string EcrSession::executeRead(const std::string& code, const ParamList& params) {
+    std::string data = execute(code, params);
+    if (!replyUnderstood_) {
+        throw CommError{kErrorSync};
+    }
+    return data;
+}
+
 std::string EcrSession::sendPlain(const std::string& payload) {
+    replyUnderstood_ = false;
     drainInput();
     link_->write(dravlin::wrapFrame(payload));
-    const std::string reply = dravlin::unwrapFrame(link_->readUntil("\\", kReplyByteMs));
+    const std::string reply = dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(kReplyByteMs)));
     return decodeOrEmpty(payload, reply);
 }
 
 std::string EcrSession::decodeOrEmpty(const std::string& request, const std::string& payload) {
     try {
-        return decodeReply(request, payload);
+        std::string data = decodeReply(request, payload);
+        replyUnderstood_ = true;
+        return data;
     } catch (const CommError&) {
         logSent("Exception");
         return {};
@@ -119,38 +137,56 @@ std::string EcrSession::decodeReply(const std::string& request, const std::strin
     return reply.substr(2);
 }
 
+// Waits for the reply frame, polling with ENQ while the register is silent. Whatever comes before
+// the frame's ESC P (busy bytes, noise, the late tail of an earlier frame) is left behind; the
+// receive hook has shown it. When nothing follows what was left behind, it was the reply itself,
+// spoilt, and goes on to fail the frame checks.
 std::string EcrSession::readReply() {
     const std::int64_t startedMs = clock_.nowMs();
-    std::int64_t lastHeardMs = startedMs;
+    ReplyWait wait{startedMs, startedMs};
+    std::string leftBehind;
     for (;;) {
-        std::string reply = link_->readUntil("\\", kReplyByteMs);
-        if (!reply.empty()) {
-            lastHeardMs = clock_.nowMs();
-        } else {
-            const char state = pollForStateByte(startedMs, lastHeardMs);
-            reply = link_->readUntil("\\", kReplyByteMs);
+        std::string reply = readToFrameEnd(kReplyByteMs);
+        if (reply.empty()) {
+            if (!leftBehind.empty()) {
+                return leftBehind;
+            }
+            const char state = pollForStateByte(wait);
+            reply = readToFrameEnd(kReplyByteMs);
             // An ESC state byte is the first byte of the reply itself.
             if (state == ctl::ESC) {
                 reply.insert(reply.begin(), state);
             }
+            if (frameStart(reply) == std::string::npos &&
+                ++wait.readyAnswers >= kLostRequestAnswers) {
+                throw CommError{kErrorTimeout};
+            }
         }
-        std::size_t busy = 0;
-        while (busy < reply.size() && isBusyByte(reply[busy])) {
-            ++busy;
+        if (const std::size_t start = frameStart(reply); start != std::string::npos) {
+            return reply.substr(start);
         }
-        reply.erase(0, busy);
-        if (!reply.empty()) {
-            return reply;
+        // Busy bytes are the register at work; anything else before a frame is not its voice.
+        if (!reply.empty() && std::all_of(reply.begin(), reply.end(), isBusyByte)) {
+            wait.lastHeardMs = clock_.nowMs();
+            wait.readyAnswers = 0;
+        } else if (!reply.empty()) {
+            leftBehind = std::move(reply);
         }
-        const std::int64_t now = clock_.nowMs();
-        if (now - lastHeardMs >= kSilenceLimitMs || now - startedMs >= kBusyLimitMs) {
-            throw CommError{kErrorTimeout};
-        }
+        checkWaitBounds(wait);
     }
 }
 
+// A read that stopped at the link's limit without the frame end is no reply of the protocol.
+std::string EcrSession::readToFrameEnd(int timeoutMs) {
+    std::string read = link_->readUntil("\\", timeoutMs);
+    if (read.size() >= SerialLink::kReadLimitBytes && read.back() != ctl::Backslash) {
+        throw CommError{kErrorSync};
+    }
+    return read;
+}
+
 // ENQ, then one-byte reads with pauses until the register says something that is not "busy".
-char EcrSession::pollForStateByte(std::int64_t startedMs, std::int64_t& lastHeardMs) {
+char EcrSession::pollForStateByte(ReplyWait& wait) {
     for (;;) {
         link_->write(std::string(1, ctl::ENQ));
         std::string state;
@@ -159,10 +195,10 @@ char EcrSession::pollForStateByte(std::int64_t startedMs, std::int64_t& lastHear
             clock_.pause(kPollPauseMs);
             const std::int64_t now = clock_.nowMs();
             if (!state.empty()) {
-                lastHeardMs = now;
+                wait.lastHeardMs = now;
                 break;
             }
-            if (now - lastHeardMs >= kSilenceLimitMs) {
+            if (now - wait.lastHeardMs >= kSilenceLimitMs) {
                 throw CommError{kErrorTimeout};
             }
         }
@@ -170,9 +206,17 @@ char EcrSession::pollForStateByte(std::int64_t startedMs, std::int64_t& lastHear
         if (!isBusyByte(state[0])) {
             return state[0];
         }
-        if (clock_.nowMs() - startedMs >= kBusyLimitMs) {
+        wait.readyAnswers = 0;
+        if (clock_.nowMs() - wait.startedMs >= kBusyLimitMs) {
             throw CommError{kErrorTimeout};
         }
+    }
+}
+
+void EcrSession::checkWaitBounds(const ReplyWait& wait) {
+    const std::int64_t now = clock_.nowMs();
+    if (now - wait.lastHeardMs >= kSilenceLimitMs || now - wait.startedMs >= kBusyLimitMs) {
+        throw CommError{kErrorTimeout};
     }
 }
 

@@ -42,11 +42,14 @@ public:
     std::string sendTimed(const std::string& payload, int timeoutMs) override;
     std::string execute(const std::string& code, const ParamList& params) override;
     std::string sendPlain(const std::string& payload) override;
+    bool lastReplyUnderstood() const override { return replyUnderstood_; }
+    std::string executeRead(const std::string& code, const ParamList& params) override;
 
     // ---- General commands: clock, tax rates, header, advertising, fiscalization, reports,
     // totalizers, display and info print. One exchange each (showOnDisplay may take two); the
     // writes discard the reply, whose verdict reaches the status hook. A refusal is parsed as data
-    // like any other reply. Dates travel as year (from 2000), month, day, hour, minute.
+    // like any other reply; a reply that was not understood makes a read raise CommError
+    // kErrorSync. Dates travel as year (from 2000), month, day, hour, minute.
 
     ClockRecord readClock();
     void writeClock(const ClockRecord& clock);
@@ -97,6 +100,11 @@ public:
     static constexpr int kSilenceLimitMs = 30 * 1000;
     // The longest reports print for a few minutes; a register busy for longer than this is stuck.
     static constexpr int kBusyLimitMs = 20 * 60 * 1000;
+    // A register that has finished says "ready" and sends its reply. One that answers ENQ "ready"
+    // this many times in a row and sends nothing never got the request (a byte of it was lost), so
+    // the wait ends with CommError 10, after about 21 s. The request is not sent again: a second
+    // payment could print a second fiscal receipt.
+    static constexpr int kLostRequestAnswers = 3;
 
 protected:
     void drainInput();
@@ -105,8 +113,17 @@ protected:
     std::string decodeReply(const std::string& request, const std::string& reply);
 
 private:
+    // How a wait for one reply stands: its bounds and the "ready" answers without a reply.
+    struct ReplyWait {
+        std::int64_t startedMs;
+        std::int64_t lastHeardMs;
+        int readyAnswers = 0;
+    };
+
     std::string readReply();
-    char pollForStateByte(std::int64_t startedMs, std::int64_t& lastHeardMs);
+    std::string readToFrameEnd(int timeoutMs);
+    char pollForStateByte(ReplyWait& wait);
+    void checkWaitBounds(const ReplyWait& wait);
     std::string decodeOrEmpty(const std::string& request, const std::string& payload);
 
     SerialLink* link_;
@@ -114,6 +131,7 @@ private:
     MonitorHook monitorHook_;
     ProgressHook progressHook_;
     StatusReporter statusReporter_;
+    bool replyUnderstood_ = true;
 };
 
 } // namespace dravlin

@@ -56,7 +56,7 @@ void parseLinesWithFlags(std::string data, std::array<std::string, N>& lines,
 } // namespace
 
 ClockRecord EcrSession::readClock() {
-    std::string data = execute("$c", ParamList{});
+    std::string data = executeRead("$c", ParamList{});
     ClockRecord clock;
     clock.year = readNumber(popField(data, ctl::US));
     clock.month = readNumber(popField(data, ctl::US));
@@ -75,7 +75,7 @@ void EcrSession::shiftClockHour(int direction) {
 }
 
 void EcrSession::readTaxRates(std::array<std::int32_t, 9>& rates) {
-    std::string data = execute("$v", ParamList{});
+    std::string data = executeRead("$v", ParamList{});
     for (std::int32_t& rate : rates) {
         rate = readNumber(popField(data, ctl::TAB));
     }
@@ -90,7 +90,7 @@ void EcrSession::writeTaxRates(const std::array<std::int32_t, 9>& rates, const C
 }
 
 void EcrSession::readHeader(std::array<std::string, 5>& lines, std::array<bool, 5>& doubleSize) {
-    parseLinesWithFlags(execute("$h", ParamList{}), lines, doubleSize);
+    parseLinesWithFlags(executeRead("$h", ParamList{}), lines, doubleSize);
 }
 
 void EcrSession::writeHeader(const std::array<std::string, 5>& lines,
@@ -100,7 +100,7 @@ void EcrSession::writeHeader(const std::array<std::string, 5>& lines,
 
 void EcrSession::readAdvertLines(std::array<std::string, 7>& lines,
                                  std::array<bool, 7>& doubleSize) {
-    parseLinesWithFlags(execute("$i", ParamList{}), lines, doubleSize);
+    parseLinesWithFlags(executeRead("$i", ParamList{}), lines, doubleSize);
 }
 
 void EcrSession::writeAdvertLines(const std::array<std::string, 7>& lines,
@@ -135,7 +135,7 @@ void EcrSession::printInterimReport() {
 }
 
 void EcrSession::readTotalizers(std::array<std::string, 13>& totals) {
-    std::string data = execute("$t", ParamList{});
+    std::string data = executeRead("$t", ParamList{});
     for (std::string& total : totals) {
         total = popField(data, ctl::TAB);
     }

@@ -21,6 +21,7 @@ enum LinkErrorCode : int {
     kErrorReadingTimeout = 4,
     kErrorApplyingTimeout = 5,
     kErrorWriting = 8,
+    kErrorReadingPort = 9, // the device behind an open port has gone
     kErrorTimeout = 10,
     kErrorSync = 16,
     kErrorChecksum = 17,

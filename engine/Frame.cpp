@@ -70,6 +70,15 @@ std::string unwrapFrame(const std::string& received) {
     return body;
 }
 
+std::size_t frameStart(const std::string& received) {
+    return received.rfind(std::string{ctl::ESC, ctl::P});
+}
+
+std::string fromFrameStart(const std::string& received) {
+    const std::size_t start = frameStart(received);
+    return start == std::string::npos ? received : received.substr(start);
+}
+
 std::string buildRequest(const std::string& code, const ParamList& params) {
     std::string request = code;
     for (const auto& param : params) {
@@ -82,11 +91,13 @@ std::string buildRequest(const std::string& code, const ParamList& params) {
 }
 
 ReplyKind classifyReply(const std::string& code, const std::string& reply) {
+    // Every rule reads the prefix and the echo letter, so a payload of one byte is too short
+    // whatever its prefix.
     const char prefix = charAt(reply, 0);
+    const char echo = charAt(reply, 1);
     if (prefix != '#' && prefix != '$' && prefix != '*' && prefix != '%') {
         return ReplyKind::Broken;
     }
-    const char echo = charAt(reply, 1);
     if (prefix == '#' && echo == 'Z') {
         const char repeated = charAt(reply, 2);
         return (repeated == charAt(code, 0) || repeated == charAt(code, 1)) ? ReplyKind::ErrorReply

@@ -41,14 +41,15 @@ void ReceiptCommands::voidLine(const std::string& name, std::int32_t price, std:
 }
 
 std::int32_t ReceiptCommands::subtotal() {
-    return readNumber(execute("*u", ParamList{}));
+    return readNumber(executeRead("*u", ParamList{}));
 }
 
 bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card) {
     execute("*e", ParamList{{numberText(cash), ParamKind::TabTerminated},
                             {numberText(check), ParamKind::TabTerminated},
                             {numberText(card), ParamKind::TabTerminated}});
-    if (lastStatus() != 0) {
+    // A reply that was not understood carries no verdict; the status is an earlier command's.
+    if (!lastReplyUnderstood() || lastStatus() != 0) {
         return false;
     }
     receiptOpen_ = false;
@@ -57,7 +58,7 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
 
 void ReceiptCommands::cancelReceipt() {
     execute("*x", ParamList{});
-    if (lastStatus() == 0) {
+    if (lastReplyUnderstood() && lastStatus() == 0) {
         receiptOpen_ = false;
     }
 }

@@ -28,13 +28,14 @@ public:
     void voidLine(const std::string& name, std::int32_t price, std::int32_t quantity);
 
     // "*u": the reply read as a number (after a refusal, the status code).
+    // @throws CommError kErrorSync when the reply was not understood
     std::int32_t subtotal();
 
-    // "*e". True, and the receipt closed, only when the last status is 0.
+    // "*e". True, and the receipt closed, only when the reply was understood and its status is 0.
     bool payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card);
 
     // "*x". An accepted cancel closes the receipt on the register, so the next sale opens a new
-    // one; a refused cancel leaves it open.
+    // one; a refused cancel, or one whose reply was not understood, leaves it open.
     void cancelReceipt();
 
     bool receiptOpen() const { return receiptOpen_; }

@@ -2,6 +2,7 @@
 
 #include "Hooks.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,11 @@ namespace dravlin {
 // to the receive hook, also when nothing came.
 class SerialLink {
 public:
+    // No reply of the protocol comes near this (the longest, the advertising lines or a memory
+    // chunk, is about 300 bytes). readUntil stops here without its stop byte, so that a line that
+    // never stops talking can neither hold the program nor fill its memory.
+    static constexpr std::size_t kReadLimitBytes = 1024;
+
     virtual ~SerialLink() = default;
 
     // @throws CommError 1..3 when the device cannot be opened or configured
@@ -26,6 +32,11 @@ public:
     // @throws CommError 4 or 5
     virtual bool setReadTimeout(int timeoutMs) = 0;
 
+    // True once the device behind the link has gone (adapter unplugged, far end closed): its reads
+    // and writes fail at once from then on, and only a new open can help. A link that cannot tell
+    // says false.
+    virtual bool deviceLost() const { return false; }
+
     void setReceiveHook(MonitorHook hook) { receiveHook_ = std::move(hook); }
 
     // Called every few milliseconds while a read waits for a late byte (a register printing a
@@ -36,10 +47,11 @@ public:
 
 protected:
     // The two reading rules over a reader of one byte that gives the empty piece when no byte
-    // came in time: up to and including the stop byte, or up to count bytes.
+    // came in time: up to and including the stop byte (at most kReadLimitBytes), or up to count
+    // bytes.
     template <typename ReadOne> static std::string gatherUntil(char stop, ReadOne readOne) {
         std::string got;
-        for (std::string piece; !(piece = readOne()).empty();) {
+        for (std::string piece; got.size() < kReadLimitBytes && !(piece = readOne()).empty();) {
             got += piece;
             if (piece[0] == stop) {
                 break;

@@ -1,19 +1,28 @@
 #include "Amount.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dravlin {
 
+namespace {
+
+int boundedDecimals(int decimals) {
+    return std::clamp(decimals, 0, kMaxDecimals);
+}
+
+} // namespace
+
 std::int32_t parseAmount(const std::string& text, int decimals) {
     constexpr long long kMax = std::numeric_limits<std::int32_t>::max();
     long long value = 0;
-    int remaining = decimals;
+    int remaining = boundedDecimals(decimals);
     bool pointSeen = false;
     for (char c : text) {
         if (c == '.' || c == ',') {
             pointSeen = true;
         } else if (c >= '0' && c <= '9') {
-            if (pointSeen) {
+            if (pointSeen && remaining >= 0) {
                 --remaining;
             }
             if (remaining >= 0 && value <= kMax) {
@@ -32,7 +41,7 @@ std::string formatAmount(std::int32_t value, int decimals) {
     const long long wide = value;
     std::string s = std::to_string(wide < 0 ? -wide : wide);
     const std::string sign = wide < 0 ? "-" : "";
-    const auto places = static_cast<std::size_t>(decimals > 0 ? decimals : 0);
+    const auto places = static_cast<std::size_t>(boundedDecimals(decimals));
     if (places == 0) {
         return sign + s;
     }

@@ -6,10 +6,6 @@ namespace dravlin::sim {
 
 namespace {
 
-bool hits(int every, std::size_t replyNumber) {
-    return every > 0 && replyNumber % static_cast<std::size_t>(every) == 0;
-}
-
 char nextHexDigit(char digit) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (int i = 0; i < 16; ++i) {
@@ -38,6 +34,15 @@ std::string FaultPlan::apply(std::string frame, std::size_t replyNumber) const {
         frame.insert(frame.begin(), kNoiseByte);
     }
     return frame;
+}
+
+std::string FaultPlan::applyToPayload(std::string payload, std::size_t replyNumber) const {
+    // The letter after the echo breaks every rule: it is neither the request's letter nor its
+    // upper case, nor the Z of an error reply.
+    if (hits(badEchoEvery, replyNumber) && payload.size() >= 2) {
+        ++payload[1];
+    }
+    return payload;
 }
 
 } // namespace dravlin::sim

@@ -18,6 +18,8 @@ namespace {
 // A client that stops reading must not block the register for ever: output it does not take
 // within this time is dropped.
 constexpr int kWriteStallMs = 2000;
+// How often an endless stream looks whether the client has taken what it was given.
+constexpr long kBabbleLookNs = 1'000'000;
 
 [[noreturn]] void fail(const char* call) {
     throw std::runtime_error(std::string(call) + ": " + std::strerror(errno));
@@ -97,7 +99,10 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
     char buffer[4096];
     while (!stop && master_ >= 0) {
         const std::int64_t now = monotonicMs();
-        const std::string due = line_.takeDue(now);
+        // An endless stream goes out only as fast as the client takes it, as on a real line, so
+        // it never piles up in the terminal for the client to wade through later.
+        const bool held = line_.babbling() && clientBacklog() > 0;
+        const std::string due = held ? std::string() : line_.takeDue(now);
         if (beforeSend_) {
             beforeSend_();
         }
@@ -113,7 +118,10 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
         const auto next = line_.nextDueMs();
         timespec wait{};
         timespec* timeout = nullptr;
-        if (next) {
+        if (line_.babbling()) {
+            wait.tv_nsec = kBabbleLookNs;
+            timeout = &wait;
+        } else if (next) {
             const std::int64_t ms = std::max<std::int64_t>(*next - monotonicMs(), 0);
             wait.tv_sec = static_cast<time_t>(ms / 1000);
             wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
@@ -141,6 +149,11 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
             poll(nullptr, 0, 100);
         }
     }
+}
+
+int PtyServer::clientBacklog() const {
+    int pending = 0;
+    return slave_ >= 0 && ioctl(slave_, FIONREAD, &pending) == 0 ? pending : 0;
 }
 
 void PtyServer::waitUntilTaken(int limitMs) {

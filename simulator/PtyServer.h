@@ -43,6 +43,8 @@ private:
     void writeOut(const std::string& bytes);
     // Waits (at most limitMs) until the client has read everything sent to it.
     void waitUntilTaken(int limitMs);
+    // Bytes sent to the client that it has not read yet.
+    int clientBacklog() const;
 
     RegisterLine& line_;
     int baud_;

@@ -16,6 +16,7 @@ void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
     if (hungUp_ || faults_.silent) {
         return;
     }
+    babbling_ = babbling_ && bytes.empty();
     settle(nowMs);
     for (auto& event : reader_.feed(bytes)) {
         if (hungUp_) {
@@ -23,6 +24,8 @@ void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
         }
         if (event.kind == LineEvent::Kind::Enquiry) {
             out_ += busy(nowMs) ? kBusyByte : kReadyByte;
+        } else if (faults_.losesRequest(++requestsHeard_)) {
+            continue;
         } else if (heldReply_ || !waiting_.empty()) {
             waiting_.push_back(std::move(event.frame));
         } else {
@@ -33,10 +36,19 @@ void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
 
 std::string RegisterLine::takeDue(std::int64_t nowMs) {
     settle(nowMs);
+    if (babbling()) {
+        // Letters of the alphabet over and over: line noise that no reader takes for anything.
+        for (std::size_t i = 0; i < kBabbleChunk; ++i, ++babbled_) {
+            out_ += static_cast<char>('a' + babbled_ % 26);
+        }
+    }
     return std::exchange(out_, {});
 }
 
 std::optional<std::int64_t> RegisterLine::nextDueMs() const {
+    if (babbling()) {
+        return 0;
+    }
     if (heldReply_ && !hungUp_) {
         return busyUntilMs_;
     }
@@ -78,7 +90,18 @@ void RegisterLine::send(const std::string& payload) {
         return;
     }
     ++repliesSent_;
-    out_ += faults_.apply(wrapFrame(payload), repliesSent_);
+    const std::string frame =
+        faults_.apply(wrapFrame(faults_.applyToPayload(payload, repliesSent_)), repliesSent_);
+    // A tail held back from the reply before comes late, just ahead of this one.
+    out_ += std::exchange(lateTail_, {});
+    if (faults_.babblesInsteadOf(repliesSent_)) {
+        babbling_ = true;
+    } else if (faults_.holdsTailOf(repliesSent_)) {
+        out_ += frame.substr(0, frame.size() / 2);
+        lateTail_ = frame.substr(frame.size() / 2);
+    } else {
+        out_ += frame;
+    }
     hungUp_ = faults_.hangsUpAfter(repliesSent_);
 }
 

@@ -25,14 +25,21 @@ class RegisterLine {
 public:
     static constexpr char kReadyByte = 0x41;
     static constexpr char kBusyByte = static_cast<char>(0xC1);
+    // While the endless fault runs, each takeDue hands this many bytes of it. Nothing in them ends
+    // or starts a frame, nor is dropped or skipped by the tester's reader.
+    static constexpr std::size_t kBabbleChunk = 64;
 
     explicit RegisterLine(RegisterModel& model, FaultPlan faults = {});
 
     void receive(const std::string& bytes, std::int64_t nowMs);
     // Everything due by nowMs, in order.
     std::string takeDue(std::int64_t nowMs);
-    // When the next bytes will fall due without anything arriving (the end of a busy period).
+    // When the next bytes will fall due without anything arriving (the end of a busy period); 0,
+    // at once, while the endless fault runs.
     std::optional<std::int64_t> nextDueMs() const;
+    // The endless fault runs: every takeDue brings more, so a front end hands them out only as
+    // fast as the tester takes them. Anything the tester sends ends it.
+    bool babbling() const { return babbling_ && !hungUp_; }
 
     bool busy(std::int64_t nowMs) const { return heldReply_ && nowMs < busyUntilMs_; }
     // After the last reply the hang-up fault allows; nothing more is heard or sent.
@@ -55,6 +62,10 @@ private:
     std::int64_t busyUntilMs_ = 0;
     std::deque<std::string> waiting_;
     std::size_t repliesSent_ = 0;
+    std::size_t requestsHeard_ = 0;
+    std::string lateTail_;
+    std::size_t babbled_ = 0;
+    bool babbling_ = false;
     bool hungUp_ = false;
 };
 

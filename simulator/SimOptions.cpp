@@ -30,6 +30,10 @@ const NumberOption kNumberOptions[] = {
     {"--noise", nullptr, &FaultPlan::noiseEvery, kIntMax},
     {"--xonxoff", nullptr, &FaultPlan::xonXoffEvery, kIntMax},
     {"--hangup-after", nullptr, &FaultPlan::hangUpAfter, kIntMax},
+    {"--lose-request", nullptr, &FaultPlan::loseRequestEvery, kIntMax},
+    {"--endless", nullptr, &FaultPlan::endlessEvery, kIntMax},
+    {"--bad-echo", nullptr, &FaultPlan::badEchoEvery, kIntMax},
+    {"--late-tail", nullptr, &FaultPlan::lateTailEvery, kIntMax},
 };
 
 } // namespace
@@ -136,6 +140,14 @@ Options:
   --drop N            the middle byte of every Nth reply frame is lost
   --noise N           a noise byte 0xFF arrives before every Nth reply frame
   --xonxoff N         XOFF and XON appear in the middle of every Nth reply frame
+  --bad-echo N        every Nth reply frame echoes a letter the request does not have
+                      (a whole frame with good checksum digits)
+  --late-tail N       every Nth reply frame comes cut in half; its second half comes
+                      only ahead of the next reply, after the tester has moved on
+  --endless N         bytes without a frame end come instead of every Nth reply
+                      frame, as fast as the tester reads them, until it sends again
+  --lose-request N    every Nth request frame never arrives: no reply, and ENQ is
+                      still answered 0x41 ready (counts requests, not replies)
   --silent            the register hears and answers nothing (switched off)
   --hangup-after N    close the pseudo-terminal after N replies and exit
   --roll FILE|-       where the paper roll and display lines go: '-' is standard
@@ -145,9 +157,10 @@ Options:
   --logo-dir DIR      where a logo confirmed with "#g" is written, as DIR/logo.pbm
                       (default: dravlin-sim-logo in $TMPDIR, or /tmp); see below
   -h, --help          show this text
-Faults count the reply frames 1, 2, 3, ...; N = 0 switches a fault off. Answers
-to ENQ are never faulted. Exit status: 0 after a signal or a hang-up, 1 when the
-pseudo-terminal cannot be set up, 2 for a bad command line.
+Faults count the reply frames 1, 2, 3, ... (--lose-request the request frames);
+N = 0 switches a fault off. Answers to ENQ are never faulted. Exit status: 0
+after a signal or a hang-up, 1 when the pseudo-terminal cannot be set up, 2 for
+a bad command line.
 
 The logo file:
   Every logo the register takes into use ("#g" accepted) replaces DIR/logo.pbm

@@ -47,7 +47,12 @@ bool SimulatedLink::setReadTimeout(int) {
     return true;
 }
 
+// Only when everything collected before has been read: an endless stream from the register must
+// come no faster than the reader takes it.
 void SimulatedLink::collect() {
+    if (!incoming_.empty()) {
+        return;
+    }
     for (char c : line_.takeDue(clock_.nowMs())) {
         incoming_.push_back(c);
     }

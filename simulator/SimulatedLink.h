@@ -39,6 +39,8 @@ public:
     std::string readUntil(const std::string& terminator, int timeoutMs) override;
     std::string readCount(int count, int timeoutMs) override;
     bool setReadTimeout(int timeoutMs) override;
+    // After the hang-up fault, as a port whose device went away.
+    bool deviceLost() const override { return open_ && line_.hungUp(); }
 
     bool isOpen() const { return open_; }
     RegisterModel& model() { return model_; }

@@ -52,7 +52,9 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
       progress_(std::make_unique<CProgressUnivDlg>()),
       longOperation_(std::make_unique<LongOperation>(
           *progress_, [this](const QString& line) { monitor_->addDebugLine(line); }, clock_)),
-      context_([this] { return ecr_.get(); }, prompts_, longOperation_.get(),
+      // Without a log-on (or after the device went away) screens get no session: they fail as a
+      // port that is not open would, not on a link that is closed.
+      context_([this] { return connected_ ? ecr_.get() : nullptr; }, prompts_, longOperation_.get(),
                [this](QDialog& screen) { return runScreen_(screen); }) {
     loadShellResources();
     ui_->setupUi(this);
@@ -64,11 +66,7 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
         const int id = it.key();
         connect(it.value(), &QAction::triggered, this, [this, id] { runCommand(id); });
     }
-    const QList<QAction*> popups = menuBar_->actions();
-    for (const int position :
-         {menuPosition::Register, menuPosition::Articles, menuPosition::Misc}) {
-        popups[position]->setEnabled(false);
-    }
+    applyMenuState(false);
 
     conSettingDlg_ = std::make_unique<CConSettingDlg>(this);
     monitor_ = std::make_unique<CConnectionMonitorDlg>(context_);
@@ -77,6 +75,7 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
     mainWindow = this;
+    setLostDeviceCheck([this] { return takeLostDevice(); });
 
     progress_->setRange(0, 100);
     progress_->fields.position = 0;
@@ -89,6 +88,8 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
 CTesterMainDlg::~CTesterMainDlg() {
     if (mainWindow == this) {
         mainWindow = nullptr;
+        setLostDeviceCheck({});
+        setPortName({});
     }
     ecr_.reset();
     link_.reset();
@@ -103,6 +104,12 @@ dravlin::PortSettings CTesterMainDlg::linkSettingsFor(int portIndex, int speedIn
                                  dravlin::port::kEightDataBits, dravlin::port::kNoParity,
                                  dravlin::port::kOneStopBit, dravlin::port::kNoHandshake,
                                  dravlin::port::kDtrOff);
+}
+
+QString CTesterMainDlg::portName(int port) {
+    return QStringLiteral("COM%1 (%2)")
+        .arg(port)
+        .arg(QString::fromLocal8Bit(dravlin::ComPort::devicePath(port)));
 }
 
 void CTesterMainDlg::keepScreen(std::unique_ptr<QDialog> screen) {
@@ -134,6 +141,7 @@ void CTesterMainDlg::connectAndLogOn() {
         return;
     }
     linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
+    setPortName(portName(linkSettings_.port));
     // An earlier attempt's session points into its link, so it goes first.
     ecr_.reset();
     link_ = linkFactory_(linkSettings_);
@@ -154,21 +162,36 @@ void CTesterMainDlg::connectAndLogOn() {
         }
         connected_ = true;
         monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
-        applyLoggedOnMenuState();
+        applyMenuState(true);
+        monitor_->enableSending();
     } catch (const dravlin::CommError&) {
         link_->close();
     }
 }
 
-void CTesterMainDlg::applyLoggedOnMenuState() {
+// The session stays (a screen still open may hold it) on its closed link until the next "Povezi"
+// replaces both.
+bool CTesterMainDlg::takeLostDevice() {
+    if (!connected_ || !link_ || !link_->deviceLost()) {
+        return false;
+    }
+    link_->close();
+    connected_ = false;
+    applyMenuState(false);
+    monitor_->addDebugLine(
+        QStringLiteral("*** Veza prekinuta: %1 ***").arg(portName(linkSettings_.port)));
+    return true;
+}
+
+// Before log-on only "Konekcija" (and "Pomoc") reach anything; after it the register's menus.
+void CTesterMainDlg::applyMenuState(bool loggedOn) {
     const QList<QAction*> popups = menuBar_->actions();
-    popups[menuPosition::Connection]->setEnabled(false);
+    popups[menuPosition::Connection]->setEnabled(!loggedOn);
     for (const int position :
          {menuPosition::Register, menuPosition::Articles, menuPosition::Misc}) {
-        popups[position]->setEnabled(true);
+        popups[position]->setEnabled(loggedOn);
     }
     menuBar_->update();
-    monitor_->enableSending();
 }
 
 void CTesterMainDlg::openConnectionSettings() {
@@ -184,8 +207,9 @@ void CTesterMainDlg::openConnectionSettings() {
 // own. A failure to open or write goes to the general error path.
 void CTesterMainDlg::testLine() {
     prompts_.showMessage(QStringLiteral("Prebacite kasu u pregled transmisije (meni 3.7)."));
-    const std::unique_ptr<dravlin::SerialLink> line =
-        linkFactory_(linkSettingsFor(portIndex_, speedIndex_));
+    const dravlin::PortSettings settings = linkSettingsFor(portIndex_, speedIndex_);
+    setPortName(portName(settings.port));
+    const std::unique_ptr<dravlin::SerialLink> line = linkFactory_(settings);
     line->open();
     for (int value = 0; value <= 0xFF; ++value) {
         line->write(std::string(1, static_cast<char>(value)));

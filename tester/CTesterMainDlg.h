@@ -55,6 +55,13 @@ public:
     // The link settings for the chosen port and speed: 8 data bits, one stop bit, no parity, no
     // flow control, RTS and DTR off.
     static dravlin::PortSettings linkSettingsFor(int portIndex, int speedIndex);
+    // A port as the user knows it, with the device behind it: "COM1 (/dev/ttyUSB0)".
+    static QString portName(int port);
+
+    // After a link failure: when the device behind the port has gone, the port is closed and the
+    // menus are as before log-on, so that "Povezi" makes a new link and session. True then, and
+    // only once for each loss; a healthy link leaves everything as it is.
+    bool takeLostDevice();
 
     void setScreenRunner(ScreenRunner runner) { runScreen_ = std::move(runner); }
 
@@ -86,7 +93,7 @@ protected:
 private:
     void registerShellEntries();
     void runCommand(int id);
-    void applyLoggedOnMenuState();
+    void applyMenuState(bool loggedOn);
     void showAbout();
 
     std::unique_ptr<Ui::CTesterMainDlg> ui_;

@@ -7,21 +7,37 @@ namespace {
 const QString kLead = QStringLiteral("Greska u komunikaciji sa kasom: ");
 const QString kStopped = QStringLiteral("\nAkcija je prekinuta; ono sto je vec poslato ostaje.");
 
+// The general error path is one for the whole program, and so is the port it speaks of.
+QString gPortName;
+std::function<bool()> gLostDeviceCheck;
+
+// A form of the word "port" followed by the port's name when it has one.
+QString named(const char* word) {
+    const QString text = QString::fromLatin1(word);
+    return gPortName.isEmpty() ? text : text + QLatin1Char(' ') + gPortName;
+}
+
 QString whatFailed(int code) {
     using namespace dravlin;
     switch (code) {
     case kErrorOpeningPort:
-        return QStringLiteral(
-            "port se ne moze otvoriti (ne postoji, ili ga koristi drugi program)");
+        return named("port") +
+               QStringLiteral(" se ne moze otvoriti (ne postoji, ili ga koristi drugi program)");
     case kErrorReadingSettings:
-        return QStringLiteral("podesavanja porta se ne mogu procitati");
+        return QStringLiteral("podesavanja ") + named("porta") +
+               QStringLiteral(" se ne mogu procitati");
     case kErrorApplyingSettings:
-        return QStringLiteral("port ne prihvata podesavanja (brzina, format znaka)");
+        return named("port") + QStringLiteral(" ne prihvata podesavanja (brzina, format znaka)");
     case kErrorReadingTimeout:
     case kErrorApplyingTimeout:
-        return QStringLiteral("vreme cekanja na portu se ne moze podesiti");
+        return QStringLiteral("vreme cekanja na ") + named("portu") +
+               QStringLiteral(" se ne moze podesiti");
     case kErrorWriting:
-        return QStringLiteral("slanje na port nije uspelo (proverite kabl i port)");
+        return QStringLiteral("slanje na ") + named("port") +
+               QStringLiteral(" nije uspelo (proverite kabl i port)");
+    case kErrorReadingPort:
+        return QStringLiteral("citanje sa ") + named("porta") +
+               QStringLiteral(" nije uspelo (proverite kabl i port)");
     case kErrorTimeout:
         return QStringLiteral("kasa ne odgovara (isteklo je vreme cekanja; proverite da li je "
                               "kasa ukljucena i kabl prikljucen)");
@@ -36,6 +52,14 @@ QString whatFailed(int code) {
 
 } // namespace
 
+void setPortName(const QString& name) {
+    gPortName = name;
+}
+
+void setLostDeviceCheck(std::function<bool()> check) {
+    gLostDeviceCheck = std::move(check);
+}
+
 QString describeFailure(const dravlin::CommError& error) {
     return kLead + whatFailed(error.code) + QStringLiteral(" [kod %1].").arg(error.code) + kStopped;
 }
@@ -43,6 +67,15 @@ QString describeFailure(const dravlin::CommError& error) {
 QString describeFailure(const dravlin::ECRStringError& error) {
     return kLead +
            QStringLiteral("odgovor kase je prekratak ili nije stigao [kod %1].").arg(error.code) +
+           kStopped;
+}
+
+QString describeLostDevice(const dravlin::CommError& error) {
+    return kLead + named("uredjaj") +
+           QStringLiteral(" vise nije prikljucen (adapter je izvucen, ili je kasa iskljucena) "
+                          "[kod %1]. Port je zatvoren; kada uredjaj bude prikljucen, povezite "
+                          "se ponovo: Konekcija > Povezi.")
+               .arg(error.code) +
            kStopped;
 }
 
@@ -54,7 +87,8 @@ bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& a
     } catch (const OperationStopped&) {
         return false;
     } catch (const dravlin::CommError& error) {
-        prompts.showMessage(describeFailure(error));
+        const bool lost = gLostDeviceCheck && gLostDeviceCheck();
+        prompts.showMessage(lost ? describeLostDevice(error) : describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {
         prompts.showMessage(describeFailure(error));
     } catch (const std::exception& error) {

@@ -21,6 +21,18 @@ struct OperationStopped {};
 // Returns true when the action ran to its end.
 bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action);
 
+// The serial port the messages speak of, as the user knows it: "COM1 (/dev/ttyUSB0)". The main
+// window names it whenever it opens a port; empty, the messages say just "port".
+void setPortName(const QString& name);
+
+// Asked on the general error path after a link failure, before the message: true when the device
+// behind the port has gone and the asker has taken that in hand (port closed, "Povezi" usable
+// again); the message then says so instead of naming the failed call. The main window sets it
+// for its lifetime.
+void setLostDeviceCheck(std::function<bool()> check);
+
 // The message for a failed exchange, in words that tell the engineer where to look.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);
+// The message for a device that went away under the open port.
+QString describeLostDevice(const dravlin::CommError& error);

@@ -173,8 +173,9 @@ TEST(ClassifyReply, EchoRules) {
     }
 }
 
+// One byte is too short whatever its prefix: the rules read the echo letter too.
 TEST(ClassifyReply, TooShortForTheRulesIsAStringError) {
-    for (const char* reply : {"", "#", "#Z"}) {
+    for (const char* reply : {"", "#", "#Z", "!", "x"}) {
         EXPECT_THROW(classifyReply("#c", reply), ECRStringError) << reply;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdlib.h>
 #include <termios.h>
 #include <vector>
@@ -88,6 +89,39 @@ TEST_F(ComPortOnPty, TheWaitHookRunsWhileAByteIsLate) {
 TEST_F(ComPortOnPty, HookSeesTheEmptyRead) {
     EXPECT_EQ(port.readCount(1, 1), "");
     EXPECT_EQ(hookTexts, std::vector<std::string>{""});
+    EXPECT_FALSE(port.deviceLost()) << "a quiet line is no lost device";
+}
+
+// Once the far end has gone, every call fails at once with its code instead of waiting out its
+// time-out (the reads give a generous one that would show as a hang).
+TEST_F(ComPortOnPty, AHungUpDeviceFailsEveryCallAndSaysItIsLost) {
+    const struct {
+        const char* call;
+        std::function<void(ComPort&)> run;
+        int code;
+    } calls[] = {
+        {"readUntil", [](ComPort& p) { p.readUntil("\\", 60000); }, kErrorReadingPort},
+        {"readCount", [](ComPort& p) { p.readCount(5, 60000); }, kErrorReadingPort},
+        {"write", [](ComPort& p) { p.write("x"); }, kErrorWriting},
+    };
+    pty.hangUp();
+    for (const auto& c : calls) {
+        try {
+            c.run(port);
+            ADD_FAILURE() << c.call << " went through";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, c.code) << c.call;
+        }
+        EXPECT_TRUE(port.deviceLost()) << c.call;
+    }
+    EXPECT_EQ(hookTexts, (std::vector<std::string>{"", ""})) << "the reads are shown all the same";
+    EXPECT_TRUE(port.close());
+}
+
+TEST_F(ComPortOnPty, AWriteToAHungUpDeviceIsTheFirstToTell) {
+    pty.hangUp();
+    EXPECT_THROW(port.write("x"), CommError);
+    EXPECT_TRUE(port.deviceLost());
 }
 
 TEST_F(ComPortOnPty, WriteReachesTheOtherEndUnchanged) {
@@ -168,9 +202,21 @@ TEST(ComPortOpen, FailuresCarryTheirCodes) {
 }
 
 TEST(ComPortOpen, PortNumbersMapToSerialDevicesUnlessOverridden) {
-    ::unsetenv("DRAVLIN_COM3");
-    EXPECT_EQ(ComPort::devicePath(3), "/dev/ttyS2");
-    ::setenv("DRAVLIN_COM3", "/dev/ttyUSB0", 1);
-    EXPECT_EQ(ComPort::devicePath(3), "/dev/ttyUSB0");
+    const struct {
+        const char* value; // nullptr: unset
+        const char* device;
+    } cases[] = {
+        {nullptr, "/dev/ttyS2"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"", "/dev/ttyS2"}, // set to nothing is no override
+    };
+    for (const auto& c : cases) {
+        if (c.value) {
+            ::setenv("DRAVLIN_COM3", c.value, 1);
+        } else {
+            ::unsetenv("DRAVLIN_COM3");
+        }
+        EXPECT_EQ(ComPort::devicePath(3), c.device) << (c.value ? c.value : "unset");
+    }
     ::unsetenv("DRAVLIN_COM3");
 }

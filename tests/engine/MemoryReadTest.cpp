@@ -154,11 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                        {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
         ShortChunkCase{"Refusal",
                        [](const std::string& r) { return refused(r, 4); },
-                       {0, 0, 0, 0, 0, 0, 0, 0}},
-        ShortChunkCase{"BrokenEcho",
-                       [](const std::string&) { return std::string{"$q"}; },
                        {0, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return info.param.name; });
+
+// A chunk answer that breaks the echo rules is not a chunk of zeros: the read stops there.
+TEST(ReadMemoryArea, AChunkReplyNotUnderstoodEndsTheRead) {
+    ScriptedRegister reg;
+    MemoryRegister area{"300", {}};
+    area.chunk = [](const std::string&) { return std::string{"$q"}; };
+    serve(reg, area);
+    std::int32_t size = 0;
+    try {
+        reg.session.readMemoryArea(0, size);
+        ADD_FAILURE() << "the read returned";
+    } catch (const dravlin::CommError& error) {
+        EXPECT_EQ(error.code, dravlin::kErrorSync);
+    }
+    EXPECT_EQ(reg.requests.size(), 2u); // the size, then the first chunk
+    EXPECT_EQ(reg.progress, std::vector<int>{-1});
+}
 
 struct ProgressCase {
     std::int32_t size;

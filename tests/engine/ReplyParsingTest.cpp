@@ -189,21 +189,10 @@ TEST(RefusalAsData, ReadCommandsParseTheStatusDigits) {
     EXPECT_EQ(dravlin::lastStatus(), 32);
 }
 
-struct EmptyReplyCase {
-    std::string name;
-    std::string (*reply)(const std::string& request);
-};
-
-void PrintTo(const EmptyReplyCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class EmptyReplyData : public ::testing::TestWithParam<EmptyReplyCase> {};
-
-// Accepted without data, or rejected by the echo checks (the session then hands back nothing).
-TEST_P(EmptyReplyData, ReadCommandsGiveZerosAndEmptyTexts) {
+// Accepted without data: the read commands give zeros and empty texts.
+TEST(EmptyReplyData, ReadCommandsGiveZerosAndEmptyTexts) {
     ScriptedRegister reg;
-    reg.answer = GetParam().reply;
+    reg.answer = [](const std::string& request) { return accepted(request); };
 
     EXPECT_EQ(reg.session.readClock(), ClockRecord{});
 
@@ -230,15 +219,90 @@ TEST_P(EmptyReplyData, ReadCommandsGiveZerosAndEmptyTexts) {
     EXPECT_EQ(reg.session.readArticle("", 4), dravlin::ArticleRecord{});
 }
 
+struct ReadCase {
+    const char* name;
+    void (*read)(dravlin::EcrSession& session);
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReplyNotUnderstood : public ::testing::TestWithParam<ReadCase> {};
+
+// A reply that breaks the echo rules carries nothing the read can stand on: zeros would pass for
+// the register's values, so the read fails with the sync error instead. The monitor still shows
+// "Exception" and the last status stays the earlier command's.
+TEST_P(ReplyNotUnderstood, ReadFailsWithTheSyncError) {
+    ScriptedRegister reg;
+    std::vector<std::string> monitor;
+    reg.session.setMonitorHook([&monitor](std::string text) { monitor.push_back(text); });
+    reg.answer = [](const std::string& request) { return refused(request, 4); };
+    reg.session.writeClock(ClockRecord{});
+    ASSERT_EQ(dravlin::lastStatus(), 4);
+    reg.answer = [](const std::string& request) {
+        // "$" for "*" and the letter off by one: no rule takes it
+        return std::string{'$', static_cast<char>(request.at(1) + 1)};
+    };
+    try {
+        GetParam().read(reg.session);
+        ADD_FAILURE() << "the read returned";
+    } catch (const dravlin::CommError& error) {
+        EXPECT_EQ(error.code, dravlin::kErrorSync);
+    }
+    EXPECT_EQ(monitor.back(), "Exception");
+    EXPECT_EQ(dravlin::lastStatus(), 4);
+    EXPECT_FALSE(reg.session.lastReplyUnderstood());
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, EmptyReplyData,
-    ::testing::Values(EmptyReplyCase{"AcceptedWithoutData",
-                                     [](const std::string& request) { return accepted(request); }},
-                      EmptyReplyCase{"BrokenEcho",
-                                     [](const std::string& request) {
-                                         return std::string{'!', request.at(1)};
-                                     }}),
-    [](const auto& info) { return info.param.name; });
+    Reads, ReplyNotUnderstood,
+    ::testing::Values(
+        ReadCase{"Clock", [](dravlin::EcrSession& s) { s.readClock(); }},
+        ReadCase{"TaxRates",
+                 [](dravlin::EcrSession& s) {
+                     std::array<std::int32_t, 9> rates{};
+                     s.readTaxRates(rates);
+                 }},
+        ReadCase{"Header",
+                 [](dravlin::EcrSession& s) {
+                     std::array<std::string, 5> lines;
+                     std::array<bool, 5> flags{};
+                     s.readHeader(lines, flags);
+                 }},
+        ReadCase{"AdvertLines",
+                 [](dravlin::EcrSession& s) {
+                     std::array<std::string, 7> lines;
+                     std::array<bool, 7> flags{};
+                     s.readAdvertLines(lines, flags);
+                 }},
+        ReadCase{"Totalizers",
+                 [](dravlin::EcrSession& s) {
+                     std::array<std::string, 13> totals;
+                     s.readTotalizers(totals);
+                 }},
+        ReadCase{"Article", [](dravlin::EcrSession& s) { s.readArticle("", 4); }},
+        ReadCase{"Subtotal", [](dravlin::EcrSession& s) { s.subtotal(); }},
+        ReadCase{"LogoEnabled", [](dravlin::EcrSession& s) { s.readLogoEnabled(); }},
+        ReadCase{"AdvertEnabled", [](dravlin::EcrSession& s) { s.readAdvertEnabled(); }},
+        ReadCase{"MemoryAreaSize", [](dravlin::EcrSession& s) { s.memoryAreaSize(0); }},
+        ReadCase{"MemoryArea",
+                 [](dravlin::EcrSession& s) {
+                     std::int32_t size = 0;
+                     s.readMemoryArea(0, size);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A write keeps its old way: the reply that was not understood is logged and the command returns.
+TEST(ReplyNotUnderstood, AWriteReturnsAndSaysSo) {
+    ScriptedRegister reg;
+    reg.answer = [](const std::string&) { return std::string{"#q"}; };
+    EXPECT_NO_THROW(reg.session.writeClock(ClockRecord{}));
+    EXPECT_FALSE(reg.session.lastReplyUnderstood());
+    reg.answer = {};
+    reg.session.writeClock(ClockRecord{});
+    EXPECT_TRUE(reg.session.lastReplyUnderstood());
+}
 
 // ---- Receipt state as the register sees it.
 
@@ -294,37 +358,47 @@ TEST(ReceiptState, AcceptedPaymentClosesTheReceipt) {
     EXPECT_FALSE(reg.session.receiptOpen());
 }
 
-struct PaymentCase {
-    std::string name;
-    int statusBefore; // status of the exchange before the payment
-    bool paid;
+struct BrokenClosingCase {
+    const char* name;
+    int statusBefore; // status of the exchange before the closing one
+    bool pay;         // the payment, else the cancel
 };
 
-void PrintTo(const PaymentCase& c, std::ostream* out) {
+void PrintTo(const BrokenClosingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PaymentWithBrokenReply : public ::testing::TestWithParam<PaymentCase> {};
+class ClosingWithBrokenReply : public ::testing::TestWithParam<BrokenClosingCase> {};
 
-// A payment reply that fails the echo checks records no status, so the one before decides.
-TEST_P(PaymentWithBrokenReply, FollowsThePreviousStatus) {
+// A closing reply that fails the echo checks records no status; the one before, whatever it was,
+// says nothing about this payment or cancel, so the receipt stays open and the payment is not
+// reported as made.
+TEST_P(ClosingWithBrokenReply, KeepsTheReceiptOpen) {
     ScriptedRegister reg;
-    const int before = GetParam().statusBefore;
-    reg.answer = [before](const std::string& request) {
-        if (request.starts_with("*e")) {
-            return std::string{"*q"}; // a letter the payment does not have
+    const BrokenClosingCase& c = GetParam();
+    const std::string closing = c.pay ? "*e" : "*x";
+    reg.answer = [&c, closing](const std::string& request) {
+        if (request.starts_with(closing)) {
+            return std::string{"*q"}; // a letter the closing does not have
         }
-        return before == 0 ? accepted(request) : refused(request, before);
+        return c.statusBefore == 0 ? accepted(request) : refused(request, c.statusBefore);
     };
     reg.session.openReceipt("1", "Pera");
-    EXPECT_EQ(reg.session.payReceipt(100, 0, 0), GetParam().paid);
-    EXPECT_EQ(reg.session.receiptOpen(), !GetParam().paid);
+    if (c.pay) {
+        EXPECT_FALSE(reg.session.payReceipt(100, 0, 0));
+    } else {
+        reg.session.cancelReceipt();
+    }
+    EXPECT_TRUE(reg.session.receiptOpen());
+    EXPECT_EQ(dravlin::lastStatus(), c.statusBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, PaymentWithBrokenReply,
-                         ::testing::Values(PaymentCase{"AfterSuccess", 0, true},
-                                           PaymentCase{"AfterRefusal", 59, false}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Statuses, ClosingWithBrokenReply,
+                         ::testing::Values(BrokenClosingCase{"PaymentAfterSuccess", 0, true},
+                                           BrokenClosingCase{"PaymentAfterRefusal", 59, true},
+                                           BrokenClosingCase{"CancelAfterSuccess", 0, false},
+                                           BrokenClosingCase{"CancelAfterRefusal", 57, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A line failure in the opening leaves the receipt closed, so the next sale opens again; once the
 // opening got through, a failure in the sale line itself leaves the receipt open.

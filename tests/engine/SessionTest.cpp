@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace dravlin;
@@ -121,9 +122,12 @@ TEST_F(SessionOnScript, WrongChecksumIsCommError17AndKeepsTheStatus) {
     EXPECT_EQ(lastStatus(), 4);
 }
 
+// One byte is too short for the echo rules whatever it is; only a second byte can break them.
 TEST_F(SessionOnScript, ShortReplyIsAStringError) {
-    answerFramesWith("#");
-    EXPECT_THROW(session.execute("#c", {}), ECRStringError);
+    for (const char* reply : {"#", "!", "x"}) {
+        answerFramesWith(reply);
+        EXPECT_THROW(session.execute("#c", {}), ECRStringError) << reply;
+    }
 }
 
 TEST_F(SessionOnScript, BusyBytesBeforeAFrameInTheSameReadAreSkipped) {
@@ -177,6 +181,58 @@ TEST_F(SessionOnScript, SilentRegisterEndsTheWaitWithTimeoutError) {
     EXPECT_LT(clock.now, EcrSession::kSilenceLimitMs + 5000);
 }
 
+// A register that keeps saying "ready" and sends no reply has lost the request: the wait ends in
+// seconds, and the request is never sent again by itself.
+TEST_F(SessionOnScript, ReadyAnswersWithoutAReplyEndTheWaitWithTimeoutError) {
+    const struct {
+        const char* what;
+        int busyAnswers; // before the register says "ready"
+    } cases[] = {
+        {"ready at once", 0},
+        {"busy, then ready", 25},
+    };
+    for (const auto& c : cases) {
+        link.writes.clear();
+        int busyLeft = c.busyAnswers;
+        link.onWrite = [&busyLeft](const std::string& written, ScriptedLink& l) {
+            if (written == ENQ) {
+                l.feed(busyLeft-- > 0 ? "\xC1" : "A");
+            }
+        };
+        const std::int64_t startedMs = clock.now;
+        try {
+            session.execute("*e", {{"100", ParamKind::TabTerminated}});
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, kErrorTimeout) << c.what;
+        }
+        std::size_t frames = 0;
+        for (const auto& w : link.writes) {
+            frames += isFrame(w);
+        }
+        EXPECT_EQ(frames, 1u) << c.what;
+        EXPECT_EQ(countWrites(ENQ),
+                  static_cast<std::size_t>(c.busyAnswers + EcrSession::kLostRequestAnswers))
+            << c.what;
+        // After the drain: per "ready" round 1000 ms of poll pauses and two 3000 ms reads; the
+        // first round starts after a read, the last ends without its second read.
+        const std::int64_t busyMs = std::int64_t{c.busyAnswers} * 2 * EcrSession::kPollPauseMs;
+        EXPECT_EQ(clock.now - startedMs, EcrSession::kDrainMs + busyMs + 21000) << c.what;
+    }
+}
+
+TEST_F(SessionOnScript, AReplyAfterFewerReadyAnswersIsTaken) {
+    int answers = 0;
+    link.onWrite = [&answers](const std::string& written, ScriptedLink& l) {
+        if (written == ENQ) {
+            l.feed(++answers < EcrSession::kLostRequestAnswers ? "A" : "A" + wrapFrame("*e"));
+        }
+    };
+    EXPECT_EQ(session.execute("*e", {}), "");
+    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(answers, EcrSession::kLostRequestAnswers);
+}
+
 TEST_F(SessionOnScript, RegisterBusyForeverEndsTheWaitWithTimeoutError) {
     link.onWrite = [](const std::string& written, ScriptedLink& l) {
         if (written == ENQ) {
@@ -220,9 +276,27 @@ TEST_F(SessionOnScript, SilentLogOnWaitsOneSecond) {
 TEST_F(SessionOnScript, SendRawLogsTheWholeFrameAndDoesNotDecode) {
     answerFramesWith("$c-not-checked");
     EXPECT_EQ(session.sendRaw("$c"), "$c-not-checked");
-    EXPECT_EQ(monitor.at(0), ">" + wrapFrame("$c"));
+    // The drain's empty read, then the frame sent.
+    EXPECT_EQ(monitor.at(1), ">" + wrapFrame("$c"));
     EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(link.timeouts, std::vector<int>{});
+    EXPECT_EQ(link.timeouts, std::vector<int>{EcrSession::kDrainMs});
+}
+
+// What came late (the register's answer to an ENQ in the line test's pattern, a reply after its
+// time) is drained and shown, so the raw send gets its own reply and not the one before.
+TEST_F(SessionOnScript, SendRawDrainsWhatCameBefore) {
+    const std::string stale = "A" + wrapFrame("#cOLD");
+    link.feed(stale);
+    answerFramesWith("#cNEW");
+    EXPECT_EQ(session.sendRaw("#c"), "#cNEW");
+    std::string drained;
+    for (const std::string& text : monitor) {
+        if (text.starts_with(">")) {
+            break;
+        }
+        drained += text.substr(1);
+    }
+    EXPECT_EQ(drained, stale);
 }
 
 TEST_F(SessionOnScript, SendTimedUsesTheCallersTimeout) {
@@ -266,7 +340,110 @@ TEST_F(SessionOnScript, ANewSessionResetsTheLastStatus) {
 TEST_F(SessionOnScript, DrainingStopsOnALineThatNeverGoesQuiet) {
     link.feed(std::string(EcrSession::kDrainLimitBytes + 10, 'x'));
     answerFramesWith("#c");
-    // The request still goes out; the babble left in front of the reply spoils its checksum.
-    EXPECT_THROW(session.execute("#c", {}), CommError);
+    // The request still goes out, and the babble left in front of the reply is left behind.
+    EXPECT_EQ(session.execute("#c", {}), "");
+    EXPECT_EQ(lastStatus(), 0);
     EXPECT_EQ(link.writes.size(), 1u);
+    EXPECT_EQ(monitor.back(), "<xxxxxxxxxx" + wrapFrame("#c"));
+}
+
+// The reply starts at its ESC P: noise, a late frame tail, or a frame given up on are left behind,
+// in the same read as the reply or in one of their own, and still shown in the monitor.
+TEST_F(SessionOnScript, TheReplyStartsAtItsFrameStart) {
+    const struct {
+        const char* what;
+        std::string before; // arrives after the drain, just ahead of the reply
+    } cases[] = {
+        {"noise", "x?"},
+        {"busy bytes and noise", "\xC1"
+                                 "q\xC0"},
+        {"the tail of an earlier frame", "$C1\x1F"
+                                         "7F" +
+                                             ESC + "\\"},
+        {"a frame given up on", ESC + "P$C1"},
+        {"a tail then a lone ESC", "C9" + ESC + "\\" + ESC},
+    };
+    for (const auto& c : cases) {
+        monitor.clear();
+        link.onWrite = [&c](const std::string& written, ScriptedLink& l) {
+            if (isFrame(written)) {
+                l.feed(c.before + wrapFrame("$C7\x1F"));
+            }
+        };
+        EXPECT_EQ(session.execute("$c", {}), "7\x1F") << c.what;
+        std::string received;
+        for (const std::string& text : monitor) {
+            received += text.starts_with("<") ? text.substr(1) : "";
+        }
+        EXPECT_EQ(received, c.before + wrapFrame("$C7\x1F")) << c.what;
+    }
+    EXPECT_EQ(countWrites(ENQ), 0u);
+}
+
+// What was left behind ahead of a frame start is the reply itself when nothing follows it: a reply
+// that lost its start fails the frame checks, without ENQ polling.
+TEST_F(SessionOnScript, APieceThatNothingFollowsIsTheReplyAndFailsAsSuch) {
+    const std::string good = wrapFrame("$C7\x1F");
+    const struct {
+        const char* what;
+        std::string reply;
+        int code; // 0: ECRStringError
+    } cases[] = {
+        {"the trailer only", ESC + "\\", 0},
+        {"a frame without its ESC", good.substr(1), kErrorChecksum},
+        {"a frame without its ESC P", good.substr(2), kErrorChecksum},
+    };
+    for (const auto& c : cases) {
+        link.onWrite = [&c](const std::string& written, ScriptedLink& l) {
+            if (isFrame(written)) {
+                l.feed(c.reply);
+            }
+        };
+        link.writes.clear();
+        try {
+            session.execute("$c", {});
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, c.code) << c.what;
+        } catch (const ECRStringError&) {
+            EXPECT_EQ(c.code, 0) << c.what;
+        }
+        EXPECT_EQ(countWrites(ENQ), 0u) << c.what;
+    }
+}
+
+// A stream that never holds a frame end ends the read at the link's limit, at once and without
+// taking the rest of it in.
+TEST_F(SessionOnScript, BytesWithoutAFrameEndEndTheReadWithTheSyncError) {
+    const struct {
+        const char* what;
+        std::function<std::string(EcrSession&)> send;
+    } cases[] = {
+        {"execute", [](EcrSession& s) { return s.execute("$c", {}); }},
+        {"sendRaw", [](EcrSession& s) { return s.sendRaw("$c"); }},
+        {"sendPlain", [](EcrSession& s) { return s.sendPlain("$c"); }},
+        {"sendTimed", [](EcrSession& s) { return s.sendTimed("$c", 100); }},
+    };
+    const std::string endless(16 * SerialLink::kReadLimitBytes, 'x');
+    for (const auto& c : cases) {
+        link.onWrite = [&endless](const std::string& written, ScriptedLink& l) {
+            if (isFrame(written)) {
+                l.feed(ESC + "P" + endless);
+            }
+        };
+        link.reads.clear();
+        const std::int64_t startedMs = clock.now;
+        try {
+            c.send(session);
+            ADD_FAILURE() << c.what << " returned";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, kErrorSync) << c.what;
+        }
+        EXPECT_EQ(link.reads.back().size(), SerialLink::kReadLimitBytes) << c.what;
+        EXPECT_EQ(link.pending(), endless.size() + 2 - SerialLink::kReadLimitBytes) << c.what;
+        EXPECT_LE(clock.now - startedMs, EcrSession::kDrainMs) << c.what; // the drain's only
+        while (link.pending() > 0) {
+            link.readCount(static_cast<int>(link.pending()), 1);
+        }
+    }
 }

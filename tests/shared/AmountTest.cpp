@@ -47,3 +47,30 @@ TEST(FormatAmount, PutsThePointBeforeTheDecimals) {
         EXPECT_EQ(formatAmount(c.value, c.decimals), c.text) << c.value;
     }
 }
+
+// A count of decimals no 32-bit amount can have is taken as the nearest of 0 and kMaxDecimals: no
+// overflow for INT_MIN, no loop or text in proportion to INT_MAX.
+TEST(AmountDecimals, CountsOutsideTheRangeAreBounded) {
+    const struct {
+        int decimals;
+        std::string parsedFrom;
+        std::int32_t parsed;
+        std::int32_t formatted;
+        std::string text;
+    } cases[] = {
+        {INT_MIN, "12.5", 12, -5, "-5"},
+        {-1, "7,9", 7, 42, "42"},
+        {kMaxDecimals, "0.000000001", 1, 5, "0.000000005"},
+        {kMaxDecimals + 1, "1.0000000019", 1000000001, 5, "0.000000005"},
+        {INT_MAX, "3", INT_MAX, -5, "-0.000000005"},
+        {INT_MAX, "0", 0, 0, "0.000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseAmount(c.parsedFrom, c.decimals), c.parsed) << c.decimals;
+        EXPECT_EQ(formatAmount(c.formatted, c.decimals), c.text) << c.decimals;
+    }
+}
+
+TEST(AmountDecimals, AnEndlessFractionDoesNotWrapTheCount) {
+    EXPECT_EQ(parseAmount("3." + std::string(1'000'000, '9'), 2), 399);
+}

@@ -5,6 +5,8 @@
 #include "FrameReader.h"
 #include "SimTestSupport.h"
 
+#include <algorithm>
+
 using namespace simtest;
 using dravlin::wrapFrame;
 using dravlin::sim::FrameReader;
@@ -124,6 +126,13 @@ TEST_F(Line, FaultsHitEveryNthReplyFrame) {
         {"noise",
          {.noiseEvery = 2},
          [&good](const std::string& sent) { EXPECT_EQ(sent, "\xFF" + good); }},
+        {"bad echo",
+         {.badEchoEvery = 2},
+         [](const std::string& sent) {
+             const std::string payload = dravlin::unwrapFrame(sent); // checksum digits fit
+             EXPECT_EQ(payload.substr(0, 2), "$W");
+             EXPECT_EQ(dravlin::classifyReply("$v", payload), dravlin::ReplyKind::Broken);
+         }},
         {"xon/xoff",
          {.xonXoffEvery = 2},
          [&good](const std::string& sent) {
@@ -148,6 +157,53 @@ TEST_F(Line, FaultsHitEveryNthReplyFrame) {
         EXPECT_EQ(sent.back(), kReady); // state bytes are never faulted
         c.check(sent.substr(0, sent.size() - 1));
     }
+}
+
+TEST_F(Line, ALateTailComesAheadOfTheNextReply) {
+    RegisterLine faulty(model, {.lateTailEvery = 2});
+    const std::string first = wrapFrame("$Y0\x1F");
+    const std::string second = wrapFrame("$Y0\x1F");
+    faulty.receive(wrapFrame("$y1\x1F"), 0);
+    EXPECT_EQ(faulty.takeDue(0), first);
+    faulty.receive(wrapFrame("$y2\x1F") + ENQ, 0);
+    EXPECT_EQ(faulty.takeDue(0), second.substr(0, second.size() / 2) + kReady);
+    faulty.receive(wrapFrame("$y1\x1F"), 1000);
+    EXPECT_EQ(faulty.takeDue(1000), second.substr(second.size() / 2) + first);
+}
+
+TEST_F(Line, EndlessBytesComeInsteadOfTheReplyUntilTheTesterSpeaks) {
+    RegisterLine faulty(model, {.endlessEvery = 2});
+    faulty.receive(wrapFrame("$y1\x1F"), 0);
+    EXPECT_EQ(faulty.takeDue(0), wrapFrame("$Y0\x1F"));
+    faulty.receive(wrapFrame("$y1\x1F"), 0);
+    std::string babble;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(faulty.babbling());
+        EXPECT_EQ(faulty.nextDueMs(), 0);
+        babble += faulty.takeDue(i);
+    }
+    EXPECT_EQ(babble.size(), 100 * RegisterLine::kBabbleChunk);
+    for (const char c : {'\\', '\x1B', '\0', '\x11', '\x13'}) {
+        EXPECT_EQ(babble.find(c), std::string::npos) << int(c);
+    }
+    EXPECT_FALSE(std::any_of(babble.begin(), babble.end(), dravlin::isBusyByte));
+    faulty.receive(ENQ, 200);
+    EXPECT_FALSE(faulty.babbling());
+    EXPECT_EQ(faulty.takeDue(200), std::string(1, kReady));
+    faulty.receive(wrapFrame("$y1\x1F"), 300);
+    EXPECT_EQ(faulty.takeDue(300), wrapFrame("$Y0\x1F"));
+}
+
+TEST_F(Line, ALostRequestIsNeitherDoneNorAnsweredAndTheRegisterSaysReady) {
+    RegisterLine faulty(model, {.loseRequestEvery = 2});
+    faulty.receive(wrapFrame("$y1\x1F"), 0);
+    EXPECT_EQ(faulty.takeDue(0), wrapFrame("$Y0\x1F"));
+    faulty.receive(wrapFrame(request("*t", {L("1"), L("Pera")})) + ENQ + ENQ, 0);
+    EXPECT_EQ(faulty.takeDue(100000), std::string(2, kReady));
+    EXPECT_EQ(model.openReceipt(), nullptr);
+    faulty.receive(wrapFrame("$y1\x1F"), 100000);
+    EXPECT_EQ(faulty.takeDue(100000), wrapFrame("$Y0\x1F"));
+    EXPECT_EQ(faulty.repliesSent(), 2u);
 }
 
 TEST_F(Line, ASilentRegisterHearsNothing) {

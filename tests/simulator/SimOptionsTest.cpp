@@ -22,6 +22,10 @@ TEST(SimOptionsTest, DefaultsWithoutArguments) {
     EXPECT_EQ(o.articles, 20);
     EXPECT_FALSE(o.faults.silent);
     EXPECT_EQ(o.faults.checksumEvery, 0);
+    EXPECT_EQ(o.faults.loseRequestEvery, 0);
+    EXPECT_EQ(o.faults.endlessEvery, 0);
+    EXPECT_EQ(o.faults.badEchoEvery, 0);
+    EXPECT_EQ(o.faults.lateTailEvery, 0);
     EXPECT_FALSE(o.help);
 }
 
@@ -40,6 +44,13 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
                                       "--silent",
                                       "--hangup-after",
                                       "7",
+                                      "--lose-request",
+                                      "8",
+                                      "--endless=9",
+                                      "--bad-echo",
+                                      "10",
+                                      "--late-tail",
+                                      "11",
                                       "--roll",
                                       "roll.txt",
                                       "--link-file",
@@ -58,6 +69,10 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.faults.xonXoffEvery, 6);
     EXPECT_TRUE(o.faults.silent);
     EXPECT_EQ(o.faults.hangUpAfter, 7);
+    EXPECT_EQ(o.faults.loseRequestEvery, 8);
+    EXPECT_EQ(o.faults.endlessEvery, 9);
+    EXPECT_EQ(o.faults.badEchoEvery, 10);
+    EXPECT_EQ(o.faults.lateTailEvery, 11);
     EXPECT_EQ(o.roll, "roll.txt");
     EXPECT_EQ(o.linkFile, "/tmp/ecr");
     EXPECT_EQ(o.logoDir, "logos");
@@ -74,6 +89,9 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--baud"}, "--baud needs a value"},
         {{"--baud", "fast"}, "--baud needs a whole number from 0 to 4000000, not 'fast'"},
         {{"--drop", "-1"}, "--drop needs a whole number from 0 to 2147483647, not '-1'"},
+        {{"--endless"}, "--endless needs a value"},
+        {{"--lose-request", "x"},
+         "--lose-request needs a whole number from 0 to 2147483647, not 'x'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
         {{"--logo-dir"}, "--logo-dir needs a value"},
@@ -88,9 +106,10 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
 
 TEST(SimOptionsTest, HelpNamesEveryOption) {
     const std::string help = dravlin::sim::helpText();
-    for (const char* option : {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise",
-                               "--xonxoff", "--silent", "--hangup-after", "--roll", "--link-file",
-                               "--articles", "--logo-dir", "logo.pbm", "DRAVLIN_COM1="}) {
+    for (const char* option :
+         {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise", "--xonxoff", "--silent",
+          "--hangup-after", "--lose-request", "--endless", "--bad-echo", "--late-tail", "--roll",
+          "--link-file", "--articles", "--logo-dir", "logo.pbm", "DRAVLIN_COM1="}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -64,6 +64,14 @@ public:
         return got;
     }
 
+    // The far end goes away, as an unplugged adapter does: the slave side is hung up.
+    void hangUp() {
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+
     // Points DRAVLIN_COM<port> at the slave side.
     void exportAs(int port) const {
         ::setenv(("DRAVLIN_COM" + std::to_string(port)).c_str(), slavePath_.c_str(), 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Errors.h"
 #include "FakeClock.h"
 #include "SerialLink.h"
 #include "Text.h"
@@ -24,17 +25,26 @@ public:
     }
     // The next byte the reader asks for does not come: the read times out.
     void feedSilence() { input_.push_back(kSilence); }
+    // The device goes away, as an unplugged adapter: from now on reads raise CommError 9 and
+    // writes CommError 8, as on the real port, until the link is opened again.
+    void loseDevice() { lost_ = true; }
 
     // Called after every write with the written text; may feed the answer.
     std::function<void(const std::string&, ScriptedLink&)> onWrite;
 
-    bool open() override { return opened = true; }
+    bool open() override {
+        lost_ = false;
+        return opened = true;
+    }
     bool close() override {
         const bool was = opened;
         opened = false;
         return was;
     }
     bool write(const std::string& text) override {
+        if (lost_) {
+            throw dravlin::CommError{dravlin::kErrorWriting};
+        }
         writes.push_back(text);
         if (onWrite) {
             onWrite(text, *this);
@@ -49,6 +59,7 @@ public:
         return finish(gatherCount(count, [this, timeoutMs] { return readOne(timeoutMs); }));
     }
     bool setReadTimeout(int) override { return true; }
+    bool deviceLost() const override { return lost_; }
 
     std::size_t pending() const { return input_.size(); }
 
@@ -84,6 +95,9 @@ private:
         }
     }
     std::string finish(const std::string& got) {
+        if (lost_) {
+            throw dravlin::CommError{dravlin::kErrorReadingPort};
+        }
         reads.push_back(got);
         notifyReceived(got);
         return got;
@@ -91,4 +105,5 @@ private:
 
     FakeClock* clock_;
     std::deque<int> input_;
+    bool lost_ = false;
 };

@@ -1,7 +1,9 @@
 #include "CConnectionMonitorDlg.h"
 #include "CProgressUnivDlg.h"
+#include "Guard.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
+#include "SimulatorProcess.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -261,7 +265,8 @@ private slots:
 
     void commErrorInAMenuActionIsShownAndTheProgramGoesOn() {
         ShellFixture shell(CTesterMainDlg::comPortFactory());
-        qputenv("DRAVLIN_COM1", QDir::temp().filePath("dravlin-no-such-port").toLocal8Bit());
+        const QString device = QDir::temp().filePath("dravlin-no-such-port");
+        qputenv("DRAVLIN_COM1", device.toLocal8Bit());
 
         shell.choose(command::LineTest);
         shell.choose(command::LineTest);
@@ -271,12 +276,123 @@ private slots:
         for (std::size_t i = 1; i < prompts.size(); i += 2) {
             QCOMPARE(prompts[i].kind, RecordingPrompts::Kind::Message);
             QCOMPARE(prompts[i].caption, QStringLiteral("Trelvanda"));
-            QVERIFY2(prompts[i].text.startsWith("Greska u komunikaciji sa kasom: port"),
+            QVERIFY2(prompts[i].text.startsWith("Greska u komunikaciji sa kasom: port COM1 (" +
+                                                device + ") se ne moze otvoriti"),
                      qPrintable(prompts[i].text));
             QVERIFY(prompts[i].text.contains("kod 1"));
         }
         QVERIFY(!shell.window->isConnected());
         QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
+    }
+
+    // Messages about the port name it as the user knows it, with the device behind it; those about
+    // the register's answers do not.
+    void linkMessagesNameThePort_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("named");
+        for (const int code : {1, 2, 3, 4, 5, 8, 9}) {
+            QTest::addRow("code %d", code) << code << true;
+        }
+        for (const int code : {10, 16, 17}) {
+            QTest::addRow("code %d", code) << code << false;
+        }
+    }
+    void linkMessagesNameThePort() {
+        QFETCH(int, code);
+        QFETCH(bool, named);
+        ShellFixture shell;
+        qputenv("DRAVLIN_COM1", "/dev/ttyUSB0");
+        shell.choose(command::Connect);
+        const QString text = describeFailure(dravlin::CommError{code});
+        QVERIFY2(text.contains(QStringLiteral("COM1 (/dev/ttyUSB0)")) == named, qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("[kod %1]").arg(code)));
+    }
+
+    // Set to nothing, the variable is no device name: COM1 is the first serial port.
+    void anEmptyPortVariableCountsAsUnset() {
+        qputenv("DRAVLIN_COM1", QByteArray());
+        QCOMPARE(CTesterMainDlg::portName(1), QStringLiteral("COM1 (/dev/ttyS0)"));
+    }
+
+    // The device behind the port goes away during an action: the user is told once, with the port
+    // named, the port is closed and "Konekcija" is usable again; "Povezi" makes a new link and
+    // session. A failure on a healthy link leaves the menus as they are.
+    void aLostDeviceIsToldOnceAndPoveziReconnects_data() {
+        QTest::addColumn<bool>("unplugged");
+        QTest::newRow("adapter pulled out") << true;
+        QTest::newRow("wrong checksum on a healthy link") << false;
+    }
+    void aLostDeviceIsToldOnceAndPoveziReconnects() {
+        QFETCH(bool, unplugged);
+        ShellFixture shell;
+        shell.choose(command::Connect);
+        if (unplugged) {
+            shell.fakeRegister.unplug();
+        } else {
+            shell.fakeRegister.replies = {"\x1BP%A00\x1B\\"};
+        }
+        shell.choose(command::DeleteAllArticles);
+
+        const auto& prompts = shell.prompts.prompts;
+        QCOMPARE(prompts.size(), std::size_t{1});
+        const QString lost = QStringLiteral("uredjaj COM1 (/dev/ttyS0) vise nije prikljucen");
+        QVERIFY2(prompts[0].text.contains(lost) == unplugged, qPrintable(prompts[0].text));
+        QCOMPARE(shell.popupsEnabled(),
+                 unplugged ? ShellFixture::atStart() : ShellFixture::loggedOn());
+        QCOMPARE(shell.window->isConnected(), !unplugged);
+        QCOMPARE(shell.fakeRegister.currentLink()->opened, !unplugged);
+        QCOMPARE(shell.window->monitor().debugText().contains("Veza prekinuta: COM1"), unplugged);
+
+        // Told once: what is tried next finds no session, not the lost device again.
+        shell.fakeRegister.replies = {FakeRegister::frame("%A")};
+        shell.choose(command::DeleteAllArticles);
+        QCOMPARE(prompts.size(), std::size_t{unplugged ? 2u : 1u});
+        const auto toldLost = std::count_if(prompts.begin(), prompts.end(), [&lost](const auto& p) {
+            return p.text.contains(lost);
+        });
+        QCOMPARE(toldLost, unplugged ? 1 : 0);
+
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::loggedOn());
+        QCOMPARE(shell.fakeRegister.settingsSeen.size(), std::size_t{unplugged ? 2u : 1u});
+        QCOMPARE(shell.fakeRegister.linksReleased, unplugged ? 1 : 0);
+        shell.fakeRegister.replies = {FakeRegister::frame("%A")};
+        const std::size_t before = prompts.size();
+        shell.choose(command::DeleteAllArticles);
+        QCOMPARE(prompts.size(), before);
+        QVERIFY(shell.fakeRegister.replies.empty());
+    }
+
+    // dravlin-sim hangs up after its first reply, as an adapter pulled out of a real port; a
+    // register on another pseudo-terminal is then reached with "Povezi".
+    void aHungUpLineIsRecoveredWithPovezi() {
+        SimulatorProcess gone({"--roll", "/dev/null", "--hangup-after", "1"});
+        QVERIFY2(!gone.device().isEmpty(), qPrintable(gone.startText()));
+        qputenv("DRAVLIN_COM1", gone.device());
+        ShellFixture shell(CTesterMainDlg::comPortFactory());
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        shell.choose(command::DeleteAllArticles);
+        const auto& prompts = shell.prompts.prompts;
+        QVERIFY(prompts.empty());
+        QVERIFY(gone.waitForExit());
+
+        shell.choose(command::DeleteAllArticles);
+        QCOMPARE(prompts.size(), std::size_t{1});
+        QVERIFY2(prompts[0].text.contains("uredjaj COM1 (" + QString::fromLocal8Bit(gone.device()) +
+                                          ") vise nije prikljucen"),
+                 qPrintable(prompts[0].text));
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
+
+        const SimulatorProcess another({"--roll", "/dev/null"});
+        QVERIFY2(!another.device().isEmpty(), qPrintable(another.startText()));
+        qputenv("DRAVLIN_COM1", another.device());
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::loggedOn());
+        shell.choose(command::DeleteAllArticles);
+        QCOMPARE(prompts.size(), std::size_t{1});
     }
 
     void showMonitorBringsTheMonitorBack() {

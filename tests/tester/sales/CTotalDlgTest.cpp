@@ -89,8 +89,6 @@ private slots:
             << withEmptyAfter({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         QTest::newRow("an error reply shows its status digits first")
             << QByteArray("#Z$\n54\x1F") << withEmptyAfter({"54"});
-        QTest::newRow("a reply to another command shows nothing")
-            << QByteArray("$X1\t2\t") << withEmptyAfter({});
     }
     void showsTheTextsExactlyAsReceived() {
         QFETCH(QByteArray, reply);
@@ -119,6 +117,9 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::newRow("wrong checksum digits") << QByteArray("\x1BP$T00\x1B\\") << "[kod 17]";
         QTest::newRow("reply too short") << QByteArray("\x1B\\") << "[kod 1]";
+        // Not zeros that would pass for the register's counters.
+        QTest::newRow("a reply to another command")
+            << QByteArray::fromStdString(FakeRegister::frame("$X1\t2\t")) << "[kod 16]";
     }
     void linkFailureGoesToTheErrorPathAndNoScreenOpens() {
         QFETCH(QByteArray, reply);

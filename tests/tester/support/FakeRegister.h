@@ -31,6 +31,14 @@ public:
     // The newest link, while it exists.
     ScriptedLink* currentLink() const { return current_; }
 
+    // The adapter is pulled out: the newest link's device is gone (reads and writes fail, and the
+    // link says so) until a new link is made.
+    void unplug() const {
+        if (current_) {
+            current_->loseDevice();
+        }
+    }
+
     CTesterMainDlg::LinkFactory factory() {
         return [this](const dravlin::PortSettings& settings) {
             settingsSeen.push_back(settings);
@@ -65,6 +73,7 @@ private:
             return line_.readCount(count, timeoutMs);
         }
         bool setReadTimeout(int timeoutMs) override { return line_.setReadTimeout(timeoutMs); }
+        bool deviceLost() const override { return line_.deviceLost(); }
 
     private:
         FakeRegister& owner_;

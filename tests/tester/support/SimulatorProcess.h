@@ -53,6 +53,11 @@ public:
 
     const QByteArray& device() const { return device_; }
 
+    // Waits (bounded) for it to end by itself, as it does after its hang-up; true when it has.
+    bool waitForExit() {
+        return process_.state() == QProcess::NotRunning || process_.waitForFinished(kBoundMs);
+    }
+
     // The next line of its output that holds the text (the register prints its logo file's path
     // this way), or empty when none comes within the bound.
     QByteArray lineWith(const QByteArray& text) {
