@@ -5,14 +5,25 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "CConnectionMonitorDlg.h"
 #include "articles/CPLUListDialog.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,9 +42,95 @@ struct ListOnRegister : SimShell {
     bool failed() const { return !prompts.prompts.empty() || !window->isConnected(); }
 };
 
-// One iteration a run: each is some 15,000 exchanges, and the register must start empty.
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Lets the windows settle: a monitor just shown paints its panes (fonts, glyphs) before a run
+// starts, as it has long done by the time a user starts a load test.
+void settle() {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// What the monitor adds to a load test: runs in a row on one shell with the monitor closed and
+// shown in turn (closed, shown, shown, closed, ...), so that both see the same process and the
+// same drift of a busy machine; processor time of the process a run. The counters: the median
+// run closed and shown and their ratio; the blocks the monitor took over all runs and how much
+// the process grew meanwhile.
+void monitorShare(benchmark::State& state) {
+    constexpr int kRuns = 12;
+    ListOnRegister shell;
+    // Full panes, as after a long session: every run then costs the same.
+    CConnectionMonitorDlg& monitor = shell.window->monitor();
+    for (std::size_t line = 0; line < CConnectionMonitorDlg::kPaneLineLimit; line += 2) {
+        monitor.addCommBlock("\x1BP#c\x1B\\");
+        monitor.addDebugLine(QStringLiteral("Operacija je uspesna"));
+        monitor.addDebugLine(QStringLiteral("Operacija je uspesna"));
+    }
+    const std::size_t mark = shell.mark();
+    settle();
+    malloc_trim(0);
+    const double before = residentMegabytes();
+    std::vector<double> hidden;
+    std::vector<double> shown;
+    for (auto _ : state) {
+        std::chrono::duration<double> running{0};
+        for (int run = 0; run < kRuns; ++run) {
+            const bool visible = run % 4 == 1 || run % 4 == 2;
+            monitor.setVisible(visible);
+            settle();
+            const auto startedAt = std::chrono::steady_clock::now();
+            const double start = cpuMilliseconds();
+            shell.window->session()->deleteAllArticles();
+            shell.press("generateButton");
+            (visible ? shown : hidden).push_back(cpuMilliseconds() - start);
+            running += std::chrono::steady_clock::now() - startedAt;
+        }
+        // The runs alone, without the filling and settling between them.
+        state.SetIterationTime(running.count());
+    }
+    QApplication::processEvents();
+    state.counters["grown_MB"] = residentMegabytes() - before;
+    // Each request and each reply is a block.
+    state.counters["blocks"] = 2.0 * static_cast<double>(shell.requestsSince(mark).size());
+    state.counters["closed_ms"] = median(hidden);
+    state.counters["shown_ms"] = median(shown);
+    state.counters["shown_over_closed"] = median(shown) / median(hidden);
+    if (shell.failed() || shell.model().articles().size() != std::size_t{kGenerated}) {
+        state.SkipWithError("the load test did not program every article");
+    }
+    state.SetItemsProcessed(state.iterations() * kRuns * kGenerated);
+}
+// Benchmarks with counters come first: the CSV report takes its columns from the first one.
+BENCHMARK(monitorShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One iteration a run: each is some 15,000 exchanges, and the register must start empty. Arg: 1
+// with the monitor shown, 0 closed.
 void loadTest(benchmark::State& state) {
     ListOnRegister shell;
+    shell.window->monitor().setVisible(state.range(0) != 0);
+    settle();
     for (auto _ : state) {
         shell.press("generateButton");
     }
@@ -42,7 +139,12 @@ void loadTest(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kGenerated);
 }
-BENCHMARK(loadTest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadTest)
+    ->ArgName("monitor_shown")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void readAllBack(benchmark::State& state) {
     ListOnRegister shell;
@@ -60,7 +162,10 @@ BENCHMARK(readAllBack)->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is chosen, so the same run can be repeated under Xvfb.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

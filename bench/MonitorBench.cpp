@@ -1,11 +1,20 @@
-// The connection monitor during a load test: adding a block must cost the same at the 30,000th
-// block as at the first, so the pane is filled first and then measured.
+// The connection monitor through long load tests: a block must cost the same at the 100,000th as
+// at the first, and the memory must stay bounded, whether the event loop runs meanwhile (a load
+// test lets it run every few milliseconds) or not at all (a script driving the session itself).
 #include "CConnectionMonitorDlg.h"
 #include "Prompts.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -18,27 +27,141 @@ public:
     void beep() override {}
 };
 
-const std::string kFrame = "\x1BP#rHleb beli 500g\n4550\t3\x1F"
-                           "1\x1F"
-                           "A7\x1B\\";
+// A sale line as sent and the register's answer, as they alternate on the line.
+const std::string kSent = "\x1BP*lHleb beli 500g\n4550\t2000\t3\x1F"
+                          "1\x1F"
+                          "5E\x1B\\";
+const std::string kReceived = "\x1BP#rHleb beli 500g\n4550\t3\x1F"
+                              "1\x1F"
+                              "A7\x1B\\";
 
-void addCommBlockAfter(benchmark::State& state) {
-    SilentPrompts prompts;
-    CConnectionMonitorDlg monitor(ScreenContext({}, prompts));
-    monitor.show();
-    for (std::int64_t i = 0; i < state.range(0); ++i) {
-        monitor.addCommBlock(kFrame);
+constexpr int kBlocks = 100000;
+constexpr int kWindow = 1000;
+
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
     }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The monitor shown, as beside the main window; blocks alternate as the line does.
+struct ShownMonitor {
+    SilentPrompts prompts;
+    CConnectionMonitorDlg monitor{ScreenContext({}, prompts)};
+    int added = 0;
+
+    ShownMonitor() {
+        monitor.show();
+        QApplication::processEvents();
+    }
+    // eventsEvery: blocks between two passes of the event loop, 0 for none.
+    void add(int count, int eventsEvery) {
+        for (int i = 0; i < count; ++i, ++added) {
+            monitor.addCommBlock(added % 2 == 0 ? kSent : kReceived);
+            if (eventsEvery > 0 && (added + 1) % eventsEvery == 0) {
+                QApplication::processEvents();
+            }
+        }
+    }
+};
+
+// Microseconds of this thread's processor time a block over the next kWindow blocks: the median
+// of ten stretches of a tenth each, so that a stretch spent waiting for another program of a busy
+// machine, or in a cache it had emptied, does not count.
+double timedWindow(ShownMonitor& shown, int eventsEvery) {
+    constexpr int kStretches = 10;
+    std::array<double, kStretches> costs{};
+    for (double& cost : costs) {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        shown.add(kWindow / kStretches, eventsEvery);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        const double us = static_cast<double>(end.tv_sec - start.tv_sec) * 1e6 +
+                          static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e3;
+        cost = us / (kWindow / kStretches);
+    }
+    std::nth_element(costs.begin(), costs.begin() + kStretches / 2, costs.end());
+    return costs[kStretches / 2];
+}
+
+// One run of 100,000 blocks. Arg: blocks between two passes of the event loop, 0 for none. The
+// counters: microseconds a block at 0, 10k, 30k blocks and over the last 1,000; the last over the
+// first; how much the process grew from before the monitor was made, and the growth after it was
+// first shown a line kept at the end.
+void hundredThousandBlocks(benchmark::State& state) {
+    const int eventsEvery = static_cast<int>(state.range(0));
+    double first = 0;
+    double at10k = 0;
+    double at30k = 0;
+    double last = 0;
+    double grownMb = 0;
+    double linesMb = 0;
+    double linesKept = 0;
     for (auto _ : state) {
-        monitor.addCommBlock(kFrame);
+        // Freed memory of an earlier run must not hide this run's growth.
+        malloc_trim(0);
+        const double before = residentMegabytes();
+        ShownMonitor shown;
+        const double shownMb = residentMegabytes();
+        first = timedWindow(shown, eventsEvery);
+        shown.add(10000 - shown.added, eventsEvery);
+        at10k = timedWindow(shown, eventsEvery);
+        shown.add(30000 - shown.added, eventsEvery);
+        at30k = timedWindow(shown, eventsEvery);
+        shown.add(kBlocks - kWindow - shown.added, eventsEvery);
+        last = timedWindow(shown, eventsEvery);
+        QApplication::processEvents();
+        grownMb = residentMegabytes() - before;
+        linesMb = residentMegabytes() - shownMb;
+        linesKept = static_cast<double>(shown.monitor.commText().count(QStringLiteral("\r\n")) + 1);
+    }
+    state.counters["us_first_1k"] = first;
+    state.counters["us_at_10k"] = at10k;
+    state.counters["us_at_30k"] = at30k;
+    state.counters["us_last_1k"] = last;
+    state.counters["last_over_first"] = last / first;
+    state.counters["grown_MB"] = grownMb;
+    state.counters["lines_kept"] = linesKept;
+    state.counters["bytes_per_line"] = linesMb * 1e6 / linesKept;
+    state.SetItemsProcessed(state.iterations() * kBlocks);
+}
+BENCHMARK(hundredThousandBlocks)
+    ->ArgName("events_every")
+    ->Arg(100)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The steady cost of a block with the panes already holding this many blocks.
+void addCommBlockAfter(benchmark::State& state) {
+    ShownMonitor shown;
+    shown.add(static_cast<int>(state.range(0)), 100);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        shown.add(1, 100);
     }
 }
-BENCHMARK(addCommBlockAfter)->Arg(0)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(addCommBlockAfter)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(kWindow)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is chosen, so the same run can be repeated under Xvfb.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,13 +14,22 @@ echo
 
 report() {
   # Columns of --benchmark_format=csv: name, iterations, real_time, cpu_time, time_unit,
-  # bytes_per_second, items_per_second. Where items are counted the cost is per item.
-  awk -F, -v wire="$wire_us" 'NR > 1 && $1 !~ /^"?name/ {
+  # bytes_per_second, items_per_second, label, error_occurred, error_message, then the
+  # benchmarks' own counters, which go on a line of their own. Where items are counted the cost
+  # is per item.
+  awk -F, -v wire="$wire_us" '$1 ~ /^"?name/ {
+      for (i = 11; i <= NF; ++i) { counter[i] = $i; gsub(/"/, "", counter[i]) }
+      next
+  }
+  NR > 1 {
       gsub(/"/, "", $1); t = $3; unit = $5; gsub(/"/, "", unit)
       us = (unit == "ns") ? t / 1000 : (unit == "ms") ? t * 1000 : (unit == "s") ? t * 1e6 : t
       what = "call"
       if ($7 != "") { us = 1e6 / $7; what = "item" }
       printf "  %-28s %10.2f us a %-4s %8.4f%% of one sale line on the wire\n", $1, us, what, 100 * us / wire
+      counters = ""
+      for (i = 11; i <= NF; ++i) if ($i != "") counters = counters sprintf(" %s=%g", counter[i], $i)
+      if (counters != "") print "   " counters
   }'
 }
 

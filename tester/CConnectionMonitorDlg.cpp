@@ -2,15 +2,12 @@
 
 #include "Cp1250.h"
 #include "Guard.h"
-#include "MonitorFormat.h"
+#include "PaneModel.h"
 
 #include "ui_CConnectionMonitorDlg.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -26,11 +23,15 @@ QFont monitorFont() {
 
 } // namespace
 
-CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context)
+CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context, std::size_t paneLineLimit)
     : QDialog(nullptr), context_(std::move(context)),
       ui_(std::make_unique<Ui::CConnectionMonitorDlg>()) {
     ui_->setupUi(this);
     setFont(monitorFont());
+    debugModel_ = new PaneModel(paneLineLimit, ui_->debugPane);
+    ui_->debugPane->setModel(debugModel_);
+    commModel_ = new PaneModel(paneLineLimit, ui_->commPane);
+    ui_->commPane->setModel(commModel_);
 
     context_.connect(ui_->sendButton, &QPushButton::clicked, this, [this] { sendCommand(); });
     context_.connect(ui_->usButton, &QPushButton::clicked, this, [this] { appendCharacter(0x1F); });
@@ -42,42 +43,22 @@ CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context)
 
 CConnectionMonitorDlg::~CConnectionMonitorDlg() = default;
 
+// The hooks call these inside a register operation: the panes take the line at once and repaint
+// when the event loop next runs.
 void CConnectionMonitorDlg::addDebugLine(const QString& text) {
-    addOnTop(debugLog_, ui_->debugPane, {text});
+    debugModel_->addText(text);
 }
 
 void CConnectionMonitorDlg::addCommBlock(const std::string& bytes) {
-    addOnTop(commLog_, ui_->commPane,
-             {decodeCp1250(formatTextLine(bytes)), decodeCp1250(formatHexLine(bytes))});
+    commModel_->addFrame(bytes);
 }
 
-// The pane takes only the new lines at the top and loses the oldest at the bottom, so a block
-// costs the same at the ten-thousandth frame as at the first. Nothing is painted here: the hooks
-// run inside a register operation, and the pane repaints when the event loop runs again.
-void CConnectionMonitorDlg::addOnTop(PaneLog& log, QPlainTextEdit* pane, const QStringList& lines) {
-    const bool wasEmpty = log.size() == 0;
-    const std::size_t dropped = log.addOnTop(lines);
+QString CConnectionMonitorDlg::debugText() const {
+    return debugModel_->log().text();
+}
 
-    QStringList shown;
-    shown.reserve(lines.size());
-    for (const QString& line : lines) {
-        shown.append(paneLine(line));
-    }
-    if (wasEmpty) {
-        pane->setPlainText(shown.join(QLatin1Char('\n')));
-    } else {
-        QTextCursor top(pane->document());
-        top.movePosition(QTextCursor::Start);
-        top.insertText(shown.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    }
-    if (dropped > 0) {
-        const QTextBlock lastKept =
-            pane->document()->findBlockByNumber(static_cast<int>(log.size()) - 1);
-        QTextCursor tail(pane->document());
-        tail.setPosition(lastKept.position() + lastKept.length() - 1);
-        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        tail.removeSelectedText();
-    }
+QString CConnectionMonitorDlg::commText() const {
+    return commModel_->log().text();
 }
 
 void CConnectionMonitorDlg::enableSending() {

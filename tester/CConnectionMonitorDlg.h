@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PaneLog.h"
 #include "ScreenContext.h"
 
 #include <QDialog>
@@ -9,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class QPlainTextEdit;
+class PaneModel;
 
 namespace Ui {
 class CConnectionMonitorDlg;
@@ -21,15 +20,17 @@ class CConnectionMonitorDlg;
 class CConnectionMonitorDlg : public QDialog {
     Q_OBJECT
 public:
-    // Each pane keeps its newest 20,000 lines (10,000 blocks of the line): hours of ordinary work
-    // and the end of any load test, in a few megabytes, and a pane that still scrolls smoothly.
-    static constexpr std::size_t kPaneLineLimit = 20000;
+    // Each pane keeps its newest 99,000 to 100,000 lines (some 50,000 blocks of the line): hours
+    // of ordinary work and the whole of a load test, in a few megabytes, at some 70 bytes a line.
+    static constexpr std::size_t kPaneLineLimit = 100000;
 
     struct Fields {
         QString command;
     };
 
-    explicit CConnectionMonitorDlg(ScreenContext context);
+    // paneLineLimit: the lines each pane keeps (tests use a few).
+    explicit CConnectionMonitorDlg(ScreenContext context,
+                                   std::size_t paneLineLimit = kPaneLineLimit);
     ~CConnectionMonitorDlg() override;
 
     // Puts the text on top of "Debug Poruke:".
@@ -41,8 +42,8 @@ public:
     void enableSending();
 
     // The panes as their lines joined by CR LF, newest first.
-    QString debugText() const { return debugLog_.text(); }
-    QString commText() const { return commLog_.text(); }
+    QString debugText() const;
+    QString commText() const;
 
     void takeOver();
     void showFields();
@@ -59,10 +60,10 @@ protected:
 private:
     void sendCommand();
     void appendCharacter(char16_t character);
-    void addOnTop(PaneLog& log, QPlainTextEdit* pane, const QStringList& lines);
 
     ScreenContext context_;
     std::unique_ptr<Ui::CConnectionMonitorDlg> ui_;
-    PaneLog debugLog_{kPaneLineLimit};
-    PaneLog commLog_{kPaneLineLimit};
+    // Owned by their views, as a view must not outlive its model.
+    PaneModel* debugModel_ = nullptr;
+    PaneModel* commModel_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "MonitorFormat.h"
 
-std::string formatTextLine(const std::string& bytes) {
+std::string formatTextLine(std::string_view bytes) {
     std::string line;
     line.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -12,7 +12,7 @@ std::string formatTextLine(const std::string& bytes) {
     return line;
 }
 
-std::string formatHexLine(const std::string& bytes) {
+std::string formatHexLine(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string line;
     line.reserve(bytes.size() * 3);
