@@ -1,6 +1,7 @@
 // The C program DriverOnSim.c, linked against libDravlin.so, sells a receipt on dravlin-sim; the
 // register's paper roll must show it.
 #include "DriverOnSimSales.h"
+#include "RollLines.h"
 #include "SimProcess.h"
 
 #include <gtest/gtest.h>
@@ -68,26 +69,6 @@ ProgramRun runBounded(std::vector<std::string> args, int limitMs) {
     ::close(out[0]);
     waitpid(pid, &run.status, 0);
     return run;
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& start,
-             const std::string& end) {
-    for (const auto& line : lines) {
-        if (line.size() >= start.size() + end.size() && line.starts_with(start) &&
-            line.ends_with(end)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace

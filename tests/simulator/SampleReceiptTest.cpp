@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "EcrSession.h"
 #include "ProductFile.h"
+#include "RollLines.h"
 #include "SimProcess.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +25,6 @@ std::int32_t lineAmount(std::int32_t price, std::int32_t quantity) {
 const char* rateLetter(std::int32_t rate) {
     static constexpr const char* kLetters[] = {"A", "G", "D", "Dj", "E", "Z", "I", "J", "K"};
     return rate >= 1 && rate <= 9 ? kLetters[rate - 1] : "?";
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& start,
-             const std::string& end) {
-    for (const auto& line : lines) {
-        if (line.size() >= start.size() + end.size() && line.starts_with(start) &&
-            line.ends_with(end)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
