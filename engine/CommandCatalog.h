@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravlin {
+
+// How a field's digits are read by the register.
+enum class FieldFormat {
+    Text,    // bytes as they stand
+    Number,  // a whole number
+    Amount2, // hundredths: "4550" is 45.50
+    Amount3, // thousandths: "2000" is 2.000
+    HexBytes // pairs of hex digits, one byte each
+};
+
+struct FieldSpec {
+    const char* name;
+    FieldFormat format;
+};
+
+// One command code the engine sends: its name and the layouts of its request and its reply, in
+// field order. A layout shorter than what came means the rest repeats its last field (the nine
+// rates, the thirteen totals); an empty one, nothing is expected.
+struct CommandSpec {
+    const char* code;
+    const char* name;
+    std::vector<FieldSpec> request;
+    std::vector<FieldSpec> reply;
+    // The operation's name where one code serves several, chosen by the request's first field
+    // ("$y" 1 reads the logo switch, 2 the advertising one); null when there is one.
+    const char* (*nameFor)(const std::vector<std::string>& requestFields) = nullptr;
+    // The reply's layout when nameFor chose the other operation and its reply differs ("$q" asked
+    // for a chunk instead of the size); empty when the same.
+    std::vector<FieldSpec> otherReply = {};
+};
+
+// The spec of a code, or null for a code the engine never sends.
+const CommandSpec* findCommand(std::string_view code);
+
+// Every code the engine sends, in the order of the register's command families.
+const std::vector<CommandSpec>& allCommands();
+
+} // namespace dravlin

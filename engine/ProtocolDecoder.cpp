@@ -1,0 +1,177 @@
+#include "ProtocolDecoder.h"
+
+#include "Errors.h"
+#include "Frame.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace dravlin {
+
+namespace {
+
+bool isTerminator(char c) {
+    return c == ctl::US || c == ctl::LF || c == ctl::TAB;
+}
+
+std::vector<DecodedField> splitFields(const std::string& text,
+                                      const std::vector<FieldSpec>& layout) {
+    std::vector<DecodedField> fields;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                      isTerminator);
+        const auto at = static_cast<std::size_t>(end - text.begin());
+        DecodedField field;
+        field.value = text.substr(from, at - from);
+        field.terminator = end == text.end() ? 0 : *end;
+        const std::size_t index = fields.size();
+        if (index < layout.size()) {
+            field.name = layout[index].name;
+            field.format = layout[index].format;
+        }
+        fields.push_back(std::move(field));
+        from = end == text.end() ? text.size() : at + 1;
+    }
+    return fields;
+}
+
+std::vector<std::string> valuesOf(const std::vector<DecodedField>& fields) {
+    std::vector<std::string> values;
+    values.reserve(fields.size());
+    for (const auto& field : fields) {
+        values.push_back(field.value);
+    }
+    return values;
+}
+
+const std::vector<FieldSpec>& replyLayout(const CommandSpec& spec, const std::string& name) {
+    return !spec.otherReply.empty() && name != spec.name ? spec.otherReply : spec.reply;
+}
+
+std::string withPoint(const std::string& digits, int decimals) {
+    const bool negative = !digits.empty() && digits[0] == '-';
+    std::string magnitude = digits.substr(negative ? 1 : 0);
+    if (magnitude.empty() || !std::all_of(magnitude.begin(), magnitude.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; })) {
+        return digits;
+    }
+    if (magnitude.size() <= static_cast<std::size_t>(decimals)) {
+        magnitude.insert(0, static_cast<std::size_t>(decimals) + 1 - magnitude.size(), '0');
+    }
+    magnitude.insert(magnitude.size() - static_cast<std::size_t>(decimals), 1, '.');
+    return negative ? "-" + magnitude : magnitude;
+}
+
+} // namespace
+
+DecodedFrame decodeFrame(const std::string& bytes) {
+    DecodedFrame frame;
+    if (bytes.size() < 2 || bytes[0] != ctl::ESC || bytes[1] != ctl::P) {
+        frame.payload = bytes;
+        return frame;
+    }
+    const std::size_t end = bytes.find(std::string{ctl::ESC, ctl::Backslash}, 2);
+    if (end == std::string::npos || end < 4) {
+        frame.state = FrameState::Cut;
+        frame.payload = bytes.substr(2);
+        return frame;
+    }
+    frame.payload = bytes.substr(2, end - 4);
+    frame.state = checksum(frame.payload) == bytes.substr(end - 2, 2) ? FrameState::Complete
+                                                                      : FrameState::ChecksumBad;
+    return frame;
+}
+
+DecodedRequest decodeRequest(const std::string& payload) {
+    DecodedRequest request;
+    request.code = payload.substr(0, 2);
+    const CommandSpec* spec = request.code.size() == 2 ? findCommand(request.code) : nullptr;
+    request.fields = splitFields(payload.substr(request.code.size()),
+                                 spec ? spec->request : std::vector<FieldSpec>{});
+    if (spec) {
+        request.name = spec->nameFor ? spec->nameFor(valuesOf(request.fields)) : spec->name;
+    }
+    return request;
+}
+
+DecodedReply decodeReply(const std::string& requestPayload, const std::string& replyPayload) {
+    DecodedReply reply;
+    ReplyKind kind = ReplyKind::Broken;
+    try {
+        kind = classifyReply(requestPayload, replyPayload);
+    } catch (const ECRStringError&) {
+        kind = ReplyKind::Broken;
+    }
+    const std::string body = replyPayload.size() > 2 ? replyPayload.substr(2) : std::string{};
+    switch (kind) {
+    case ReplyKind::Broken:
+        reply.fields = splitFields(replyPayload, {});
+        return reply;
+    case ReplyKind::ErrorReply: {
+        reply.fields =
+            splitFields(body, {{"code", FieldFormat::Text}, {"status", FieldFormat::Number}});
+        // As the engine reads it: the status follows the first LF, up to US.
+        std::string rest = replyPayload;
+        popField(rest, ctl::LF);
+        const std::string status = popField(rest, ctl::US);
+        if (status.empty()) {
+            return reply;
+        }
+        reply.verdict = ReplyVerdict::Refused;
+        reply.status = readNumber(status);
+        reply.statusText = statusText(reply.status);
+        return reply;
+    }
+    case ReplyKind::Accepted:
+        break;
+    }
+    reply.verdict = ReplyVerdict::Accepted;
+    reply.status = 0;
+    reply.statusText = statusText(0);
+    const DecodedRequest request = decodeRequest(requestPayload);
+    const CommandSpec* spec = findCommand(request.code);
+    reply.fields =
+        splitFields(body, spec ? replyLayout(*spec, request.name) : std::vector<FieldSpec>{});
+    return reply;
+}
+
+std::string readableValue(const DecodedField& field) {
+    switch (field.format) {
+    case FieldFormat::Amount2:
+        return withPoint(field.value, 2);
+    case FieldFormat::Amount3:
+        return withPoint(field.value, 3);
+    case FieldFormat::Text:
+    case FieldFormat::Number:
+    case FieldFormat::HexBytes:
+        break;
+    }
+    return field.value;
+}
+
+std::string joinFields(const std::vector<DecodedField>& fields, const std::string (&marks)[3]) {
+    std::string text;
+    for (const auto& field : fields) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += readableValue(field);
+        switch (field.terminator) {
+        case ctl::US:
+            text += marks[0];
+            break;
+        case ctl::LF:
+            text += marks[1];
+            break;
+        case ctl::TAB:
+            text += marks[2];
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace dravlin

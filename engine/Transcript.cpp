@@ -1,0 +1,149 @@
+#include "Transcript.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace dravlin {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Reads "1234 > 1B 50 ..." into event; the reason when the line is none.
+std::string parseLine(const std::string& line, LineEvent& event) {
+    std::size_t at = line.find_first_not_of(' ');
+    std::int64_t ms = 0;
+    std::size_t digits = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at, ++digits) {
+        if (ms > 1'000'000'000'000) {
+            return "the time is too large";
+        }
+        ms = ms * 10 + (line[at] - '0');
+    }
+    if (digits == 0) {
+        return "expected the time in milliseconds";
+    }
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string::npos || (line[at] != '>' && line[at] != '<')) {
+        return "expected '>' or '<' after the time";
+    }
+    event.ms = ms;
+    event.direction = line[at] == '>' ? LineDirection::Sent : LineDirection::Received;
+    event.bytes.clear();
+    for (++at; at < line.size();) {
+        if (line[at] == ' ') {
+            ++at;
+            continue;
+        }
+        if (line[at] == '|') {
+            break;
+        }
+        const int high = hexDigit(line[at]);
+        const int low = at + 1 < line.size() ? hexDigit(line[at + 1]) : -1;
+        if (high < 0 || low < 0 || (at + 2 < line.size() && line[at + 2] != ' ')) {
+            return "expected two hex digits at column " + std::to_string(at + 1);
+        }
+        event.bytes += static_cast<char>(high << 4 | low);
+        at += 2;
+    }
+    if (event.bytes.empty()) {
+        return "no bytes";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string transcriptLine(const LineEvent& event) {
+    std::string line = std::to_string(event.ms);
+    if (line.size() < 8) {
+        line.insert(0, 8 - line.size(), ' ');
+    }
+    line += event.direction == LineDirection::Sent ? " >" : " <";
+    std::string text;
+    for (const char c : event.bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        line += ' ';
+        line += kHexDigits[byte >> 4];
+        line += kHexDigits[byte & 0x0F];
+        text += (byte >= 0x20 && byte < 0x7F) ? c : '.';
+    }
+    line += "  |" + text + "|";
+    return line;
+}
+
+TranscriptWriter::~TranscriptWriter() {
+    close();
+}
+
+std::string TranscriptWriter::open(const std::string& path, const std::string& note) {
+    close();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        return path + ": " + std::strerror(errno);
+    }
+    path_ = path;
+    failed_ = false;
+    const std::string header =
+        "# Dravlin line transcript, version 1\n"
+        "# milliseconds, '>' sent to the register or '<' received from it, the bytes in hex,\n"
+        "# and after '|' the same bytes as text\n# " +
+        note + "\n";
+    if (std::fputs(header.c_str(), file_) < 0 || std::fflush(file_) != 0) {
+        failed_ = true;
+    }
+    return {};
+}
+
+bool TranscriptWriter::write(const LineEvent& event) {
+    if (file_ == nullptr || failed_) {
+        return false;
+    }
+    const std::string line = transcriptLine(event) + "\n";
+    failed_ =
+        std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0;
+    return !failed_;
+}
+
+void TranscriptWriter::close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+TranscriptContent readTranscript(std::istream& in) {
+    TranscriptContent content;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.find_first_not_of(' ') == std::string::npos ||
+            line[line.find_first_not_of(' ')] == '#') {
+            continue;
+        }
+        LineEvent event;
+        if (const std::string reason = parseLine(line, event); !reason.empty()) {
+            content.error = "line " + std::to_string(number) + ": " + reason;
+            return content;
+        }
+        content.events.push_back(std::move(event));
+    }
+    return content;
+}
+
+} // namespace dravlin

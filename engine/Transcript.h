@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LineEvent.h"
+
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace dravlin {
+
+// The line as a text a person can read and diff: one run of bytes a line, in order,
+//
+//     1234 > 1B 50 2A 75 33 32 1B 5C  |.P*u32.\|
+//
+// milliseconds since the recording started, ">" sent to the register or "<" received from it,
+// the bytes in hex, and after "|" the same bytes as text (a dot for anything unprintable). Lines
+// that start with "#" are comments; the text after "|" is never read back.
+
+std::string transcriptLine(const LineEvent& event);
+
+// Writes as it goes: each line reaches the file before the next run crosses, so a crash loses at
+// most the line being written.
+class TranscriptWriter {
+public:
+    TranscriptWriter() = default;
+    ~TranscriptWriter();
+    TranscriptWriter(const TranscriptWriter&) = delete;
+    TranscriptWriter& operator=(const TranscriptWriter&) = delete;
+
+    // Creates (or empties) the file and writes the header with the note as a comment. Empty on
+    // success; otherwise the reason, with the path.
+    std::string open(const std::string& path, const std::string& note);
+    // False once a write has failed (the disk full, the file gone); later ones are not tried.
+    bool write(const LineEvent& event);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
+};
+
+struct TranscriptContent {
+    std::vector<LineEvent> events;
+    std::string error; // "line 12: ..." for the first line that is not a transcript line
+};
+
+TranscriptContent readTranscript(std::istream& in);
+
+} // namespace dravlin

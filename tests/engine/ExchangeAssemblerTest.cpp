@@ -1,0 +1,212 @@
+#include "ExchangeAssembler.h"
+#include "EcrSession.h"
+#include "Errors.h"
+#include "FakeClock.h"
+#include "Frame.h"
+#include "ScriptedLink.h"
+#include "TappedLink.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace dravlin;
+
+namespace {
+
+constexpr char kBusy = static_cast<char>(0xC1);
+constexpr char kReady = 0x41;
+
+// The real session on a scripted register, its line tapped into an assembler; rows as last told.
+class AssemblerOnSession : public ::testing::Test {
+protected:
+    AssemblerOnSession() {
+        auto scripted = std::make_unique<ScriptedLink>(&clock);
+        register_ = scripted.get();
+        link = std::make_unique<TappedLink>(std::move(scripted), clock);
+        link->setTap([this](LineEvent event) { assembler.take(event); });
+        link->open();
+        session = std::make_unique<EcrSession>(link.get(), clock);
+    }
+
+    std::vector<ExchangeRecord> table() const {
+        std::vector<ExchangeRecord> rows;
+        for (const auto& [sequence, row] : rows_) {
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Answers each request frame with the reply to it, built by answer.
+    void answerFrames(std::function<std::string(const std::string&)> answer) {
+        register_->onWrite = [answer](const std::string& text, ScriptedLink& line) {
+            if (text.size() > 2 && text[0] == ctl::ESC) {
+                line.feed(answer(unwrapFrame(text)));
+            }
+        };
+    }
+
+    FakeClock clock;
+    ScriptedLink* register_ = nullptr;
+    std::unique_ptr<TappedLink> link;
+    std::map<std::uint64_t, ExchangeRecord> rows_;
+    int added = 0;
+    ExchangeAssembler assembler{[this](const ExchangeRecord& row, bool isNew) {
+        added += isNew ? 1 : 0;
+        rows_[row.sequence] = row;
+    }};
+    std::unique_ptr<EcrSession> session;
+};
+
+TEST_F(AssemblerOnSession, ABusyPeriodOfThirtySevenPollsIsOneRow) {
+    int polls = 0;
+    register_->onWrite = [&polls](const std::string& text, ScriptedLink& line) {
+        if (text == std::string(1, ctl::ENQ) && ++polls < 37) {
+            line.feed(std::string(1, kBusy));
+        } else if (text == std::string(1, ctl::ENQ)) {
+            line.feed(wrapFrame("#w"));
+        }
+    };
+    session->printInterimReport();
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(rows[0].kind, ExchangeKind::Command);
+    EXPECT_EQ(rows[0].request, "#w");
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::Done);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Busy);
+    EXPECT_EQ(rows[1].count, 37);
+    EXPECT_TRUE(rows[1].sawBusy);
+    EXPECT_EQ(rows[1].outcome, ExchangeOutcome::Seen);
+    // The first poll goes out after the reply's first wait; the last answer is the reply.
+    EXPECT_EQ(rows[1].startMs, rows[0].startMs + EcrSession::kReplyByteMs);
+    // Each poll waits twice before the next; the period ends with the answer to the last one.
+    EXPECT_EQ(rows[1].durationMs, 36 * 2 * EcrSession::kPollPauseMs);
+    EXPECT_EQ(ExchangeAssembler::busyText(rows[1]),
+              "busy " + std::to_string(rows[1].durationMs / 1000) + "." +
+                  std::to_string(rows[1].durationMs % 1000 / 100) + " s, 37 polls");
+}
+
+TEST_F(AssemblerOnSession, OutcomesFollowTheReply) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> answer;
+        ExchangeOutcome outcome;
+        int status;
+        int errorCode;
+    };
+    const Case cases[] = {
+        {"accepted", [](const std::string&) { return wrapFrame("*l"); }, ExchangeOutcome::Done, 0,
+         0},
+        {"refused", [](const std::string&) { return wrapFrame("#Zl\n34\x1f"); },
+         ExchangeOutcome::Refused, 34, 0},
+        {"bad checksum",
+         [](const std::string&) {
+             std::string frame = wrapFrame("*l");
+             frame[frame.size() - 3] ^= 1;
+             return frame;
+         },
+         ExchangeOutcome::LinkError, -1, kErrorChecksum},
+        {"echo of another command", [](const std::string&) { return wrapFrame("*s"); },
+         ExchangeOutcome::LinkError, -1, kErrorSync},
+        {"junk before the frame", [](const std::string&) { return "xyz" + wrapFrame("*l"); },
+         ExchangeOutcome::Done, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows_.clear();
+        answerFrames(c.answer);
+        try {
+            session->sellLine("Hleb", 4550, 2000, 3, 1);
+        } catch (const CommError&) {
+        }
+        const auto rows = table();
+        // The first sale opens the receipt before it.
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back().request, "*lHleb\n4550\t2000\t3\x1f"
+                                       "1\x1f");
+        EXPECT_EQ(rows.back().outcome, c.outcome);
+        EXPECT_EQ(rows.back().status, c.status);
+        EXPECT_EQ(rows.back().errorCode, c.errorCode);
+    }
+}
+
+TEST_F(AssemblerOnSession, ALostRequestEndsAsTheLinkErrorTheEngineGaveUpWith) {
+    register_->onWrite = [](const std::string& text, ScriptedLink& line) {
+        if (text == std::string(1, ctl::ENQ)) {
+            line.feed(std::string(1, kReady));
+        }
+    };
+    EXPECT_THROW(session->printInterimReport(), CommError);
+    assembler.noteLinkError(kErrorTimeout, clock.now);
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::LinkError);
+    EXPECT_EQ(rows[0].errorCode, kErrorTimeout);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Busy);
+    EXPECT_EQ(rows[1].count, EcrSession::kLostRequestAnswers);
+    EXPECT_FALSE(rows[1].sawBusy);
+    EXPECT_EQ(ExchangeAssembler::busyText(rows[1]).rfind("waiting ", 0), 0u);
+}
+
+TEST_F(AssemblerOnSession, ARequestWithNoReplyIsClosedByTheNextOne) {
+    int frames = 0;
+    register_->onWrite = [&frames](const std::string& text, ScriptedLink& line) {
+        if (text.size() > 2 && ++frames == 2) {
+            line.feed(wrapFrame("*x"));
+        }
+    };
+    EXPECT_THROW(session->printInterimReport(), CommError);
+    session->cancelReceipt();
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::LinkError);
+    EXPECT_EQ(rows[0].errorCode, kErrorTimeout);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Busy);
+    EXPECT_EQ(rows[2].request, "*x");
+    EXPECT_EQ(rows[2].outcome, ExchangeOutcome::Done);
+}
+
+TEST_F(AssemblerOnSession, PollsRawSendsAndStrayBytesEachMakeOneRow) {
+    register_->onWrite = [](const std::string& text, ScriptedLink& line) {
+        if (text == std::string(1, ctl::ENQ)) {
+            line.feed(std::string(1, kReady));
+        } else if (text.size() > 2 && text[0] == ctl::ESC) {
+            line.feed(wrapFrame("$C26\x1f"));
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        session->logOn();
+    }
+    assembler.markRaw();
+    session->sendRaw("$c");
+    for (int value = 0; value < 256; ++value) {
+        link->write(std::string(1, static_cast<char>(value == ctl::ENQ ? 0 : value)));
+    }
+    register_->feed("noise");
+    session->readClock();
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].kind, ExchangeKind::Poll);
+    EXPECT_EQ(rows[0].count, 3);
+    EXPECT_EQ(rows[0].reply, std::string(1, kReady));
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Raw);
+    EXPECT_EQ(rows[1].outcome, ExchangeOutcome::Done);
+    EXPECT_EQ(rows[2].kind, ExchangeKind::Bytes);
+    EXPECT_EQ(rows[2].count, 256);
+    EXPECT_FALSE(rows[2].received);
+    // The drain before the next request takes the noise, one byte at a time: still one row.
+    EXPECT_EQ(rows[3].kind, ExchangeKind::Bytes);
+    EXPECT_TRUE(rows[3].received);
+    EXPECT_EQ(rows[3].request, "noise");
+    EXPECT_EQ(rows[4].kind, ExchangeKind::Command);
+    EXPECT_EQ(rows[4].outcome, ExchangeOutcome::Done);
+}
+
+} // namespace
