@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once as shipped, and the
-# engine, shared code and emulator once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# engine, shared code and emulator once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every fuzz target briefly on its seeds (clang).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,3 +24,23 @@ cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz smoke"
+# Every fuzz target over its committed seeds, then 15 s of fuzzing each; a finding fails the run.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDRAVLIN_FUZZ=ON -DDRAVLIN_GUI=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+fuzz_work=$(mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
+for seeds in tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  mkdir -p "$fuzz_work/$target"
+  # New inputs go to the scratch folder, never into the committed seeds.
+  if ! build-fuzz/tests/fuzz/"$target" "$fuzz_work/$target" "$seeds" -max_total_time=15 \
+      -timeout=10 -artifact_prefix="$fuzz_work/$target/" >"$fuzz_work/$target.log" 2>&1; then
+    tail -n 40 "$fuzz_work/$target.log"
+    echo "fuzz smoke: $target found a fault" >&2
+    exit 1
+  fi
+  grep -E '^Done [0-9]+ runs' "$fuzz_work/$target.log" | sed "s/^/$target: /"
+done

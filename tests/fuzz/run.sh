@@ -24,5 +24,5 @@ for target in "${targets[@]}"; do
   # A long run shares the machine, so it runs at the lowest priority.
   nice -n 19 "$build/tests/fuzz/$target" "$work/corpus" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/" \
-    2>&1 | tee "$work/log.txt" | grep -E '^#[0-9]+ +(INITED|DONE)|^stat::|ERROR|SUMMARY|artifact'
+    2>&1 | tee "$work/log.txt" | grep -E '^#[0-9]+ +(INITED|DONE)|^stat::|^Done|ERROR|SUMMARY|artifact'
 done
