@@ -16,22 +16,106 @@ char nextHexDigit(char digit) {
     return '0';
 }
 
+// SplitMix64's finaliser: neighbouring frame numbers give unrelated draws.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
 } // namespace
+
+const char* faultName(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::Checksum:
+        return "checksum";
+    case FaultKind::Drop:
+        return "drop";
+    case FaultKind::Noise:
+        return "noise";
+    case FaultKind::XonXoff:
+        return "xonxoff";
+    case FaultKind::BadEcho:
+        return "bad-echo";
+    case FaultKind::LateTail:
+        return "late-tail";
+    case FaultKind::Endless:
+        return "endless";
+    case FaultKind::Cut:
+        return "cut";
+    case FaultKind::LoseRequest:
+        return "lose-request";
+    }
+    return "?";
+}
+
+int FaultPlan::everyFor(FaultKind kind) const {
+    switch (kind) {
+    case FaultKind::Checksum:
+        return checksumEvery;
+    case FaultKind::Drop:
+        return dropEvery;
+    case FaultKind::Noise:
+        return noiseEvery;
+    case FaultKind::XonXoff:
+        return xonXoffEvery;
+    case FaultKind::BadEcho:
+        return badEchoEvery;
+    case FaultKind::LateTail:
+        return lateTailEvery;
+    case FaultKind::Endless:
+        return endlessEvery;
+    case FaultKind::Cut:
+        return cutEvery;
+    case FaultKind::LoseRequest:
+        return loseRequestEvery;
+    }
+    return 0;
+}
+
+std::optional<FaultKind> FaultPlan::drawn(bool request, std::size_t number) const {
+    if (faultRatePercent <= 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t draw =
+        mix(mix(static_cast<std::uint64_t>(seed) * 2 + (request ? 1 : 0)) ^ number);
+    if (draw % 10000 >= static_cast<std::uint64_t>(faultRatePercent) * 100) {
+        return std::nullopt;
+    }
+    const auto kind = static_cast<FaultKind>((draw / 10000) % kFaultKindCount);
+    // A request can only be lost, and a reply cannot be.
+    if (request != (kind == FaultKind::LoseRequest)) {
+        return std::nullopt;
+    }
+    return kind;
+}
+
+bool FaultPlan::strikes(FaultKind kind, std::size_t number) const {
+    const int every = everyFor(kind);
+    if (every > 0 && number % static_cast<std::size_t>(every) == 0) {
+        return true;
+    }
+    return drawn(kind == FaultKind::LoseRequest, number) == kind;
+}
 
 std::string FaultPlan::apply(std::string frame, std::size_t replyNumber) const {
     // ESC P payload d1 d2 ESC backslash: the digits sit four and three bytes from the end.
-    if (hits(checksumEvery, replyNumber) && frame.size() >= 6) {
+    if (strikes(FaultKind::Checksum, replyNumber) && frame.size() >= 6) {
         char& low = frame[frame.size() - 3];
         low = nextHexDigit(low);
     }
-    if (hits(dropEvery, replyNumber) && frame.size() >= 6) {
+    if (strikes(FaultKind::Drop, replyNumber) && frame.size() >= 6) {
         frame.erase(frame.size() / 2, 1);
     }
-    if (hits(xonXoffEvery, replyNumber)) {
+    if (strikes(FaultKind::XonXoff, replyNumber)) {
         frame.insert(frame.size() / 2, std::string{ctl::XOFF, ctl::XON});
     }
-    if (hits(noiseEvery, replyNumber)) {
+    if (strikes(FaultKind::Noise, replyNumber)) {
         frame.insert(frame.begin(), kNoiseByte);
+    }
+    if (strikes(FaultKind::Cut, replyNumber)) {
+        frame.resize(frame.size() / 2);
     }
     return frame;
 }
@@ -39,7 +123,7 @@ std::string FaultPlan::apply(std::string frame, std::size_t replyNumber) const {
 std::string FaultPlan::applyToPayload(std::string payload, std::size_t replyNumber) const {
     // The letter after the echo breaks every rule: it is neither the request's letter nor its
     // upper case, nor the Z of an error reply.
-    if (hits(badEchoEvery, replyNumber) && payload.size() >= 2) {
+    if (strikes(FaultKind::BadEcho, replyNumber) && payload.size() >= 2) {
         ++payload[1];
     }
     return payload;

@@ -1,9 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dravlin::sim {
+
+// What can go wrong with one frame on the line. Silence and the hang-up are not among them: they
+// end the line for good rather than spoil one exchange.
+enum class FaultKind {
+    Checksum,
+    Drop,
+    Noise,
+    XonXoff,
+    BadEcho,
+    LateTail,
+    Endless,
+    Cut,
+    LoseRequest,
+};
+inline constexpr std::size_t kFaultKindCount = 9;
+const char* faultName(FaultKind kind);
 
 // Line faults on demand, counted over the reply frames the register sends (1, 2, 3, ...): a
 // setting N hits every Nth reply, 0 never. Answers to ENQ are not replies and are never touched.
@@ -23,6 +41,17 @@ struct FaultPlan {
                               // tester sends again
     int badEchoEvery = 0;     // the echo letter is one the request does not have
     int lateTailEvery = 0;    // the second half of the frame comes only ahead of the next reply
+    int cutEvery = 0;         // the frame stops half-way and its second half never comes
+
+    // Random faults: an exchange goes wrong with this chance in percent, by a kind drawn evenly
+    // from all nine: a ninth of them lose the request, the rest spoil the reply. The draw for a
+    // frame depends only on the seed and the frame's number, so a run can be repeated exactly.
+    int faultRatePercent = 0;
+    int seed = 1;
+
+    // Whether the fault hits frame number: the reply number for the reply faults, the request
+    // number for LoseRequest.
+    bool strikes(FaultKind kind, std::size_t number) const;
 
     // The frame as it goes on the line as reply number replyNumber.
     std::string apply(std::string frame, std::size_t replyNumber) const;
@@ -33,15 +62,18 @@ struct FaultPlan {
         return hangUpAfter > 0 && replyNumber >= static_cast<std::size_t>(hangUpAfter);
     }
     bool losesRequest(std::size_t requestNumber) const {
-        return hits(loseRequestEvery, requestNumber);
+        return strikes(FaultKind::LoseRequest, requestNumber);
     }
-    bool babblesInsteadOf(std::size_t replyNumber) const { return hits(endlessEvery, replyNumber); }
-    bool holdsTailOf(std::size_t replyNumber) const { return hits(lateTailEvery, replyNumber); }
+    bool babblesInsteadOf(std::size_t replyNumber) const {
+        return strikes(FaultKind::Endless, replyNumber);
+    }
+    bool holdsTailOf(std::size_t replyNumber) const {
+        return strikes(FaultKind::LateTail, replyNumber);
+    }
 
 private:
-    static bool hits(int every, std::size_t number) {
-        return every > 0 && number % static_cast<std::size_t>(every) == 0;
-    }
+    int everyFor(FaultKind kind) const;
+    std::optional<FaultKind> drawn(bool request, std::size_t number) const;
 };
 
 } // namespace dravlin::sim

@@ -45,6 +45,8 @@ public:
     // After the last reply the hang-up fault allows; nothing more is heard or sent.
     bool hungUp() const { return hungUp_; }
     std::size_t repliesSent() const { return repliesSent_; }
+    // Request frames heard, lost ones included.
+    std::size_t requestsHeard() const { return requestsHeard_; }
 
     RegisterModel& model() { return model_; }
     FaultPlan& faults() { return faults_; }

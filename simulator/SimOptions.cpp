@@ -34,6 +34,9 @@ const NumberOption kNumberOptions[] = {
     {"--endless", nullptr, &FaultPlan::endlessEvery, kIntMax},
     {"--bad-echo", nullptr, &FaultPlan::badEchoEvery, kIntMax},
     {"--late-tail", nullptr, &FaultPlan::lateTailEvery, kIntMax},
+    {"--cut", nullptr, &FaultPlan::cutEvery, kIntMax},
+    {"--fault-rate", nullptr, &FaultPlan::faultRatePercent, 100},
+    {"--seed", nullptr, &FaultPlan::seed, kIntMax},
 };
 
 } // namespace
@@ -148,8 +151,15 @@ Options:
                       frame, as fast as the tester reads them, until it sends again
   --lose-request N    every Nth request frame never arrives: no reply, and ENQ is
                       still answered 0x41 ready (counts requests, not replies)
+  --cut N             every Nth reply frame stops half-way; the rest never comes
+  --fault-rate P      random faults: an exchange goes wrong with a chance of P percent
+                      (0..100), by one of the nine faults above from --checksum-fault
+                      to --cut drawn evenly (a ninth lose the request, the rest spoil
+                      the reply); --seed N (default 1) repeats a run exactly
   --silent            the register hears and answers nothing (switched off)
-  --hangup-after N    close the pseudo-terminal after N replies and exit
+  --hangup-after N    close the pseudo-terminal after N replies and exit; standard
+                      output then gets "hung up: N replies, M articles", M being the
+                      articles the register held
   --roll FILE|-       where the paper roll and display lines go: '-' is standard
                       output (default), otherwise they are appended to FILE
   --link-file PATH    also make PATH a symbolic link to the device (removed at exit)

@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
         server.serve(stopRequested, waitMask);
         if (line.hungUp()) {
             std::fprintf(stderr, "dravlin-sim: hung up after %zu replies\n", line.repliesSent());
+            // What the register kept, so that whoever drove it can see nothing sent was lost.
+            std::printf("hung up: %zu replies, %zu articles\n", line.repliesSent(),
+                        model.articles().size());
+            std::fflush(stdout);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dravlin-sim: %s\n", error.what());

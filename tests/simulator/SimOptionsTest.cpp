@@ -51,6 +51,11 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
                                       "10",
                                       "--late-tail",
                                       "11",
+                                      "--cut",
+                                      "12",
+                                      "--fault-rate",
+                                      "1",
+                                      "--seed=42",
                                       "--roll",
                                       "roll.txt",
                                       "--link-file",
@@ -73,6 +78,9 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.faults.endlessEvery, 9);
     EXPECT_EQ(o.faults.badEchoEvery, 10);
     EXPECT_EQ(o.faults.lateTailEvery, 11);
+    EXPECT_EQ(o.faults.cutEvery, 12);
+    EXPECT_EQ(o.faults.faultRatePercent, 1);
+    EXPECT_EQ(o.faults.seed, 42);
     EXPECT_EQ(o.roll, "roll.txt");
     EXPECT_EQ(o.linkFile, "/tmp/ecr");
     EXPECT_EQ(o.logoDir, "logos");
@@ -92,6 +100,7 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--endless"}, "--endless needs a value"},
         {{"--lose-request", "x"},
          "--lose-request needs a whole number from 0 to 2147483647, not 'x'"},
+        {{"--fault-rate", "101"}, "--fault-rate needs a whole number from 0 to 100, not '101'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
         {{"--logo-dir"}, "--logo-dir needs a value"},
@@ -107,9 +116,12 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
 TEST(SimOptionsTest, HelpNamesEveryOption) {
     const std::string help = dravlin::sim::helpText();
     for (const char* option :
-         {"--baud", "--busy-ms", "--checksum-fault", "--drop", "--noise", "--xonxoff", "--silent",
-          "--hangup-after", "--lose-request", "--endless", "--bad-echo", "--late-tail", "--roll",
-          "--link-file", "--articles", "--logo-dir", "logo.pbm", "DRAVLIN_COM1="}) {
+         {"--baud",         "--busy-ms",    "--checksum-fault", "--drop",
+          "--noise",        "--xonxoff",    "--silent",         "--hangup-after",
+          "--lose-request", "--endless",    "--bad-echo",       "--late-tail",
+          "--cut",          "--fault-rate", "--seed",           "hung up: ",
+          "--roll",         "--link-file",  "--articles",       "--logo-dir",
+          "logo.pbm",       "DRAVLIN_COM1="}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
