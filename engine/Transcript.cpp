@@ -142,6 +142,7 @@ TranscriptContent readTranscript(std::istream& in) {
             return content;
         }
         content.events.push_back(std::move(event));
+        content.lineNumbers.push_back(number);
     }
     return content;
 }

@@ -45,7 +45,8 @@ private:
 
 struct TranscriptContent {
     std::vector<LineEvent> events;
-    std::string error; // "line 12: ..." for the first line that is not a transcript line
+    std::vector<int> lineNumbers; // where each event stands in the text, from 1
+    std::string error;            // "line 12: ..." for the first line that is not a transcript line
 };
 
 TranscriptContent readTranscript(std::istream& in);

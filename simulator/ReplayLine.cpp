@@ -1,0 +1,202 @@
+#include "ReplayLine.h"
+
+#include "Frame.h"
+#include "Text.h"
+
+#include <cstdio>
+
+namespace dravlin::sim {
+
+namespace {
+
+constexpr char kReady = 0x41;
+constexpr char kBusy = static_cast<char>(0xC1);
+// Longer than any request of the protocol; a frame that grows past it is dropped.
+constexpr std::size_t kFrameLimit = 4096;
+
+bool isFrame(const std::string& bytes) {
+    return bytes.size() >= 2 && bytes[0] == ctl::ESC && bytes[1] == ctl::P;
+}
+
+bool isPoll(const std::string& bytes) {
+    return bytes.size() == 1 && bytes[0] == ctl::ENQ;
+}
+
+std::string describeByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    char text[16];
+    if (byte >= 0x20 && byte < 0x7F) {
+        std::snprintf(text, sizeof text, "0x%02X '%c'", byte, c);
+    } else {
+        std::snprintf(text, sizeof text, "0x%02X", byte);
+    }
+    return text;
+}
+
+} // namespace
+
+const std::string& ReplayLine::syncErrorFrame() {
+    // No prefix of the protocol: the echo rules fail whatever was asked.
+    static const std::string frame = wrapFrame("??");
+    return frame;
+}
+
+ReplayLine::ReplayLine(const std::vector<LineEvent>& events, const std::vector<int>& lineNumbers,
+                       Report report)
+    : report_(std::move(report)) {
+    std::int64_t writtenMs = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const LineEvent& event = events[i];
+        if (event.direction == LineDirection::Sent) {
+            writtenMs = event.ms;
+            steps_.push_back({event.bytes, i < lineNumbers.size() ? lineNumbers[i] : 0, {}});
+            if (isFrame(event.bytes)) {
+                ++frames_;
+            }
+        } else if (!steps_.empty()) {
+            steps_.back().answers.emplace_back(std::max<std::int64_t>(event.ms - writtenMs, 0),
+                                               event.bytes);
+        }
+    }
+}
+
+void ReplayLine::receive(const std::string& bytes, std::int64_t nowMs) {
+    for (const char c : bytes) {
+        if (pending_.empty()) {
+            if (c == ctl::ESC) {
+                pending_.assign(1, c);
+            } else if (c == ctl::ENQ) {
+                takePoll(nowMs);
+            }
+            continue;
+        }
+        if (pending_.size() == 1) {
+            if (c == ctl::P) {
+                pending_ += c;
+            } else if (c != ctl::ESC) {
+                pending_.clear();
+                if (c == ctl::ENQ) {
+                    takePoll(nowMs);
+                }
+            }
+            continue;
+        }
+        const bool afterEsc = pending_.back() == ctl::ESC;
+        pending_ += c;
+        if (afterEsc && c == ctl::Backslash) {
+            takeFrame(pending_, nowMs);
+            pending_.clear();
+        } else if (afterEsc && c == ctl::P) {
+            // A fresh frame start begins the frame over, as on the register.
+            pending_.assign({ctl::ESC, ctl::P});
+        } else if (pending_.size() > kFrameLimit) {
+            pending_.clear();
+        }
+    }
+}
+
+void ReplayLine::takeFrame(const std::string& frame, std::int64_t nowMs) {
+    const std::size_t number = matched_ + 1;
+    if (diverged_) {
+        due_.emplace(nowMs, syncErrorFrame());
+        return;
+    }
+    const std::size_t index = nextFrameStep();
+    if (index == steps_.size()) {
+        diverge("request " + std::to_string(number) + " comes after the end of the transcript");
+        due_.emplace(nowMs, syncErrorFrame());
+        return;
+    }
+    const Step& step = steps_[index];
+    if (frame != step.bytes) {
+        std::size_t at = 0;
+        while (at < frame.size() && at < step.bytes.size() && frame[at] == step.bytes[at]) {
+            ++at;
+        }
+        const std::string expected =
+            at < step.bytes.size() ? describeByte(step.bytes[at]) : "the end of the frame";
+        const std::string got =
+            at < frame.size() ? describeByte(frame[at]) : "the end of the frame";
+        diverge("request " + std::to_string(number) + " (" + step.bytes.substr(2, 2) +
+                ") differs from the transcript's line " + std::to_string(step.line) + " at byte " +
+                std::to_string(at + 1) + ": expected " + expected + ", got " + got);
+        due_.emplace(nowMs, syncErrorFrame());
+        return;
+    }
+    ++matched_;
+    cursor_ = index + 1;
+    schedule(step, nowMs);
+}
+
+void ReplayLine::takePoll(std::int64_t nowMs) {
+    if (diverged_) {
+        due_.emplace(nowMs, std::string(1, kReady));
+        return;
+    }
+    while (cursor_ < steps_.size() && !isFrame(steps_[cursor_].bytes) &&
+           !isPoll(steps_[cursor_].bytes)) {
+        ++cursor_;
+    }
+    if (cursor_ < steps_.size() && isPoll(steps_[cursor_].bytes)) {
+        schedule(steps_[cursor_++], nowMs);
+        return;
+    }
+    // A poll more than recorded: the register is still at work while its answer is due.
+    due_.emplace(nowMs, std::string(1, !due_.empty()        ? kBusy
+                                       : lastState_.empty() ? kReady
+                                                            : lastState_[0]));
+}
+
+void ReplayLine::schedule(const Step& step, std::int64_t nowMs) {
+    for (const auto& [delayMs, bytes] : step.answers) {
+        due_.emplace(nowMs + delayMs, bytes);
+        if (bytes.size() == 1) {
+            lastState_ = bytes;
+        }
+    }
+}
+
+std::size_t ReplayLine::nextFrameStep() const {
+    std::size_t index = cursor_;
+    while (index < steps_.size() && !isFrame(steps_[index].bytes)) {
+        ++index;
+    }
+    return index;
+}
+
+std::string ReplayLine::takeDue(std::int64_t nowMs) {
+    std::string out;
+    while (!due_.empty() && due_.begin()->first <= nowMs) {
+        out += due_.begin()->second;
+        due_.erase(due_.begin());
+    }
+    reportCleanWhenDone();
+    return out;
+}
+
+std::optional<std::int64_t> ReplayLine::nextDueMs() const {
+    if (due_.empty()) {
+        return std::nullopt;
+    }
+    return due_.begin()->first;
+}
+
+void ReplayLine::diverge(const std::string& why) {
+    diverged_ = true;
+    if (report_) {
+        report_("replay: " + why);
+    }
+}
+
+void ReplayLine::reportCleanWhenDone() {
+    if (diverged_ || reportedClean_ || frames_ == 0 || matched_ < frames_ || !due_.empty()) {
+        return;
+    }
+    reportedClean_ = true;
+    if (report_) {
+        report_("replay: clean, all " + std::to_string(frames_) +
+                " requests matched the transcript");
+    }
+}
+
+} // namespace dravlin::sim
