@@ -23,8 +23,8 @@ inline constexpr const char* kProductFileCaption = kFileErrorCaption;
 
 // False, with products untouched, when the file cannot be opened. Otherwise products becomes one
 // record per line read: name, barcode, price and rate separated by TAB, CR LF read as LF, lines
-// cut into pieces of at most 249 bytes, the line end left in the last field. A read error ends
-// the list where it happened.
+// cut into pieces of at most 249 bytes, the line end left in the last field, a NUL ending the
+// piece's text (forEachTextPiece). A read error ends the list where it happened.
 bool loadProductFile(std::vector<ProductRecord>& products,
                      const std::string& path = kProductFilePath);
 

@@ -70,7 +70,10 @@ bool forEachTextPiece(const std::string& path,
         if (!whole && lineEnd == nullptr && length < kPieceBytes) {
             break;
         }
-        onPiece(all.substr(at, length));
+        // The piece becomes a text, and a text ends at its first NUL: the bytes after it never
+        // reach a field, nor the register's line, which carries no NUL.
+        const std::string_view piece = all.substr(at, length);
+        onPiece(piece.substr(0, piece.find('\0')));
         at += length;
     }
     return true;

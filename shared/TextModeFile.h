@@ -14,8 +14,9 @@ std::string fileOpenMessage(const std::string& path);
 
 // Hands over a file piece by piece as a 249-byte line reader takes it from a text-mode stream:
 // CR LF read as LF, each piece up to and including the next LF, or 249 bytes when the line is
-// longer. A read error ends the pieces where it happened. False, with onPiece never called, when
-// the file cannot be opened.
+// longer. Each piece is handed over as the text it makes, which ends at its first NUL byte (the
+// piece's length in the file does not change). A read error ends the pieces where it happened.
+// False, with onPiece never called, when the file cannot be opened.
 bool forEachTextPiece(const std::string& path,
                       const std::function<void(std::string_view piece)>& onPiece);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -119,6 +120,56 @@ TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
         const TempFolder folder;
         Articles articles{article("old", 1, 1, 1)};
         EXPECT_TRUE(readArticleFile(folder.write(c.bytes), articles)) << c.what;
+        EXPECT_EQ(articles, c.articles) << c.what;
+    }
+}
+
+// Files no editor should make, read by the same rules: pieces of 249 bytes whatever the line's
+// length, each piece's text ending at a NUL, numbers saturating, every other byte kept as it is.
+TEST(ArticleFile, HostileFilesAreReadByTheRules) {
+    using namespace std::string_literals;
+    const std::string nines(100, '9');
+    Articles megabyteLine(4211, article(std::string(249, 'x'), 0, 0, 0));
+    megabyteLine.push_back(article(std::string(37, 'x') + "\n", 0, 0, 0));
+    megabyteLine.push_back(article("Sok", 9900, 2, 1));
+    const std::string sugar = "\xC5\xA0"
+                              "e\xC4\x87"
+                              "er";
+    const struct {
+        const char* what;
+        std::string bytes;
+        Articles articles;
+    } cases[] = {
+        {"a NUL ends the text of its line; the next line is read as usual",
+         "Sok\0,99,2,1\nHleb,1,1,0\n"s,
+         {article("Sok", 0, 0, 0), article("Hleb", 100, 1, 0)}},
+        {"a NUL inside the price",
+         "Sok,9\0"
+         "9,2,1\n"s,
+         {article("Sok", 900, 0, 0)}},
+        {"a line that is only a NUL", "\0\r\n"s, {article("", 0, 0, 0)}},
+        {"a NUL does not move the 249-byte cut",
+         std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
+         {article(std::string(10, 'a'), 0, 0, 0), article(std::string(51, 'b') + "\n", 0, 0, 0)}},
+        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSok,99,2,1\n", megabyteLine},
+        {"numbers of a hundred digits saturate",
+         "Sok," + nines + "," + nines + "\nHleb,1,1,-" + nines + "\n",
+         {article("Sok", INT_MAX, INT_MAX, 0), article("Hleb", 100, 1, INT_MIN)}},
+        {"a hundred digits of leading zeros or of decimals",
+         "Sok," + std::string(98, '0') + "12," + std::string(99, '0') + "3,1\nHleb,1." + nines +
+             ",1,0\n",
+         {article("Sok", 1200, 3, 1), article("Hleb", 199, 1, 0)}},
+        {"bytes Windows-1250 leaves undefined stay as they are",
+         "\x81\x83\x88\x90\x98,1,1,0\n",
+         {article("\x81\x83\x88\x90\x98", 100, 1, 0)}},
+        {"UTF-8 text, after a byte order mark, stays byte for byte",
+         "\xEF\xBB\xBF" + sugar + " \xE2\x82\xAC,1.5,2,1\r\n",
+         {article("\xEF\xBB\xBF" + sugar + " \xE2\x82\xAC", 150, 2, 1)}},
+    };
+    for (const auto& c : cases) {
+        const TempFolder folder;
+        Articles articles;
+        ASSERT_TRUE(readArticleFile(folder.write(c.bytes), articles)) << c.what;
         EXPECT_EQ(articles, c.articles) << c.what;
     }
 }

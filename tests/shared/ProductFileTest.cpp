@@ -122,6 +122,60 @@ TEST_F(ProductFile, FieldsAreCutAtTabsAndTheNumbersReadLeniently) {
     }
 }
 
+// Files no editor should make, read by the same rules: pieces of 249 bytes whatever the line's
+// length, each piece's text ending at a NUL, numbers saturating, every other byte kept as it is.
+TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
+    using namespace std::string_literals;
+    const std::string nines(100, '9');
+    Products megabyteLine(4211, {std::string(249, 'x'), "", 0, 0});
+    megabyteLine.push_back({std::string(37, 'x') + "\n", "", 0, 0});
+    megabyteLine.push_back({"So", "2", 2000, 2});
+    const std::string sugar = "\xC5\xA0"
+                              "e\xC4\x87"
+                              "er";
+    const struct {
+        const char* what;
+        std::string bytes;
+        Products products;
+    } cases[] = {
+        {"a NUL ends the text of its line; the next line is read as usual",
+         "Hl\0eb\t1\t10\t1\nSo\t2\t20\t2\n"s,
+         {{"Hl", "", 0, 0}, {"So", "2", 2000, 2}}},
+        {"a NUL inside the price",
+         "Hleb\t1\t1\0"
+         "0\t1\n"s,
+         {{"Hleb", "1", 100, 0}}},
+        {"a line that is only a NUL", "\0\n"s, {{"", "", 0, 0}}},
+        {"a NUL does not move the 249-byte cut",
+         std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
+         {{std::string(10, 'a'), "", 0, 0}, {std::string(51, 'b') + "\n", "", 0, 0}}},
+        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSo\t2\t20\t2\n", megabyteLine},
+        {"numbers of a hundred digits saturate",
+         "A\t1\t" + nines + "\t" + nines + "\nB\t2\t1\t-" + nines + "\n",
+         {{"A", "1", INT_MAX, INT_MAX}, {"B", "2", 100, INT_MIN}}},
+        {"a hundred digits of leading zeros or of decimals",
+         "A\t1\t" + std::string(98, '0') + "12\t" + std::string(99, '0') + "3\nB\t2\t1." + nines +
+             "\t1\n",
+         {{"A", "1", 1200, 3}, {"B", "2", 199, 1}}},
+        {"bytes Windows-1250 leaves undefined stay as they are",
+         "\x81\x83\x88\x90\x98\t\x81\t1\t1\n",
+         {{"\x81\x83\x88\x90\x98", "\x81", 100, 1}}},
+        {"UTF-8 text, after a byte order mark, stays byte for byte",
+         "\xEF\xBB\xBF" + sugar +
+             "\t\xE2\x82\xAC"
+             "1\t1,5\t2\r\n",
+         {{"\xEF\xBB\xBF" + sugar,
+           "\xE2\x82\xAC"
+           "1",
+           150, 2}}},
+    };
+    for (const auto& c : cases) {
+        Products products;
+        ASSERT_TRUE(loadProductFile(products, write(c.bytes))) << c.what;
+        EXPECT_EQ(products, c.products) << c.what;
+    }
+}
+
 TEST_F(ProductFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
     const Products before{{"Hleb", "1", 1000, 1}};
     Products products = before;
