@@ -2,8 +2,9 @@
 #include "Dravlin.h"
 
 #include "EntryGuard.h"
+#include "WholeFile.h"
 
-#include <fstream>
+#include <sstream>
 
 using namespace dravlin;
 using namespace dravlin::driver;
@@ -38,12 +39,12 @@ int DravlinSavePLU(const char* path) {
         if (!empty) {
             requireAccepted();
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ostringstream list(std::ios::binary);
         if (!empty) {
-            session.saveArticleList(out);
+            session.saveArticleList(list);
         }
-        out.close();
-        if (!out) {
+        // A save that fails part-way must not cost the user the list saved before.
+        if (!replaceFileWhole(path, list.str())) {
             throw CommError{kErrorOpeningFile};
         }
         return DRAVLIN_DONE;

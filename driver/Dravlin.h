@@ -244,9 +244,11 @@ DRAVLIN_API int DravlinSendPLU(const char* name, int price, int rate, int unit);
  * Reads every article of the register, in its own order, and writes them to the file `path`
  * (replaced), one line each: name,price,sold,rate,unit CR LF (price in hundredths, sold the
  * quantity sold since the last daily report as the register counts it). An empty
- * database gives an empty file. The file is written only after the whole database was read.
- * Failures: -19 when the file cannot be written, -16 when the register's answers do not lead to
- * its last article.
+ * database gives an empty file. The file is written only after the whole database was read,
+ * and replaced only once the new list is whole on disk (a file "path.part<process id>" beside it
+ * is written first).
+ * Failures: -19 when the file cannot be written (the old file is then as it was), -16 when the
+ * register's answers do not lead to its last article.
  */
 DRAVLIN_API int DravlinSavePLU(const char* path);
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace simtest;
 
@@ -95,6 +97,32 @@ TEST_F(DriverEntriesOnSimTest, ArticlesAreProgrammedSavedAndErased) {
     EXPECT_EQ(fileText(articles_), "");
 
     EXPECT_EQ(outcome(DravlinSavePLU("/nonexistent/articles.txt")), std::make_pair(0, -19));
+}
+
+// A save that cannot be written whole (here: a file size limit, which fails writes as a full disk
+// does, even for root) keeps the list saved before and leaves nothing beside it.
+TEST_F(DriverEntriesOnSimTest, ASaveThatFailsPartWayKeepsTheOldList) {
+    const std::string old = "Staro,100,0,1,0\r\n";
+    std::ofstream(articles_, std::ios::binary) << old;
+    const auto ignoredSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 64; // the twenty articles the register starts with need more
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const auto result = outcome(DravlinSavePLU(articles_.c_str()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, ignoredSignal);
+
+    EXPECT_EQ(result, std::make_pair(0, -19));
+    EXPECT_EQ(fileText(articles_), old);
+    for (const auto& entry : std::filesystem::directory_iterator(articles_.parent_path())) {
+        EXPECT_FALSE(
+            entry.path().filename().string().starts_with(articles_.filename().string() + ".part"))
+            << entry.path();
+    }
+    EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
+    EXPECT_TRUE(fileText(articles_).starts_with("Hleb beli,")) << fileText(articles_);
 }
 
 TEST_F(DriverEntriesOnSimTest, AdvertLinesGoToTheRegisterAndComeBack) {
