@@ -119,7 +119,7 @@ public:
         ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim_.device().c_str(), 1);
     }
 
-    // True when the port opened and the register answered the log-on.
+    // True when the port opened; the log-on is the caller's, as a switched-off register fails it.
     bool connect() {
         if (sim_.device().empty() || !port_.open()) {
             return false;
@@ -155,6 +155,7 @@ private:
 
 // What a row found, for the printed table.
 struct Finding {
+    std::string options; // those the scenario adds to the row's
     Outcome hit;
     std::string usableAfter;
     std::string nothingLost;
@@ -164,7 +165,7 @@ void printRow(const FaultRow& row, const Finding& found) {
     if (!tableWanted()) {
         return;
     }
-    std::string options;
+    std::string options = found.options;
     for (const auto& option : row.options) {
         options += (options.empty() ? "" : " ") + option;
     }
@@ -191,7 +192,7 @@ Finding receiptScenario(const FaultRow& row, const std::filesystem::path& roll) 
         std::vector<std::string> options{"--roll", roll.string()};
         options.insert(options.end(), row.options.begin(), row.options.end());
         Connection line(options);
-        EXPECT_TRUE(line.connect()) << line.sim().output();
+        EXPECT_TRUE(line.connect() && line.session().logOn() != 0) << line.sim().output();
         if (::testing::Test::HasFailure()) {
             return found;
         }
@@ -252,7 +253,7 @@ Finding receiptScenario(const FaultRow& row, const std::filesystem::path& roll) 
 Finding reportScenario(const FaultRow& row) {
     Finding found;
     Connection line(row.options);
-    EXPECT_TRUE(line.connect()) << line.sim().output();
+    EXPECT_TRUE(line.connect() && line.session().logOn() != 0) << line.sim().output();
     if (::testing::Test::HasFailure()) {
         return found;
     }
@@ -275,7 +276,7 @@ bool reconnects() {
     if (!fresh.connect()) {
         return false;
     }
-    return run([&] { fresh.session().readClock(); }).seen == "none" && fresh.session().logOn() != 0;
+    return fresh.session().logOn() != 0 && run([&] { fresh.session().readClock(); }).seen == "none";
 }
 
 Finding switchedOffScenario(const FaultRow& row) {
@@ -304,9 +305,10 @@ Finding generatorScenario(const FaultRow& row) {
                                 ? std::atoi(envOr("DRAVLIN_FAULT_TABLE_HANGUP", "7500").c_str())
                                 : kTestHangUpAfter;
     int written = 0;
+    found.options = "--articles 0 --hangup-after " + std::to_string(hangUpAfter);
     {
         Connection line({"--articles", "0", "--hangup-after", std::to_string(hangUpAfter)});
-        EXPECT_TRUE(line.connect()) << line.sim().output();
+        EXPECT_TRUE(line.connect() && line.session().logOn() != 0) << line.sim().output();
         if (::testing::Test::HasFailure()) {
             return found;
         }
@@ -408,8 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"LostRequest", {"--lose-request", "5"}, Scenario::Receipt, "CommError 10", false},
         FaultRow{"Busy", {"--busy-ms", "4500"}, Scenario::Report, "none", true},
         FaultRow{"Silent", {"--silent"}, Scenario::SwitchedOff, "CommError 10", false},
-        FaultRow{
-            "HangUpInTheLoadTest", {"--hangup-after"}, Scenario::Generator, "CommError 8|9", true}),
+        FaultRow{"HangUpInTheLoadTest", {}, Scenario::Generator, "CommError 8|9", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
