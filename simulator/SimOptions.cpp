@@ -154,7 +154,7 @@ Options:
   --cut N             every Nth reply frame stops half-way; the rest never comes
   --fault-rate P      random faults: an exchange goes wrong with a chance of P percent
                       (0..100), by one of the nine faults above from --checksum-fault
-                      to --cut drawn evenly (a ninth lose the request, the rest spoil
+                      to --cut drawn evenly (a ninth lose the request, the rest hit
                       the reply); --seed N (default 1) repeats a run exactly
   --silent            the register hears and answers nothing (switched off)
   --hangup-after N    close the pseudo-terminal after N replies and exit; standard
@@ -168,7 +168,8 @@ Options:
                       (default: dravlin-sim-logo in $TMPDIR, or /tmp); see below
   -h, --help          show this text
 Faults count the reply frames 1, 2, 3, ... (--lose-request the request frames);
-N = 0 switches a fault off. Answers to ENQ are never faulted. Exit status: 0
+N = 0 switches a fault off; --fault-rate draws for every frame anew. Answers to
+ENQ are never faulted. Exit status: 0
 after a signal or a hang-up, 1 when the pseudo-terminal cannot be set up, 2 for
 a bad command line.
 
