@@ -169,9 +169,8 @@ Options:
   -h, --help          show this text
 Faults count the reply frames 1, 2, 3, ... (--lose-request the request frames);
 N = 0 switches a fault off; --fault-rate draws for every frame anew. Answers to
-ENQ are never faulted. Exit status: 0
-after a signal or a hang-up, 1 when the pseudo-terminal cannot be set up, 2 for
-a bad command line.
+ENQ are never faulted. Exit status: 0 after a signal or a hang-up, 1 when the
+pseudo-terminal cannot be set up, 2 for a bad command line.
 
 The logo file:
   Every logo the register takes into use ("#g" accepted) replaces DIR/logo.pbm
