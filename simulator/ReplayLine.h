@@ -51,7 +51,6 @@ private:
 
     std::vector<Step> steps_;
     std::size_t cursor_ = 0;
-    std::size_t lastFrameStep_ = 0;
     std::size_t frames_ = 0;
     std::size_t matched_ = 0;
     std::string pending_; // a frame begun but not ended
