@@ -81,7 +81,11 @@ void CConnectionMonitorDlg::showFields() {
 // stays for the next try.
 void CConnectionMonitorDlg::sendCommand() {
     takeOver();
-    const std::string answer = context_.session().sendRaw(encodeCp1250(fields.command));
+    dravlin::EcrSession& session = context_.session();
+    if (beforeRawSend_) {
+        beforeRawSend_();
+    }
+    const std::string answer = session.sendRaw(encodeCp1250(fields.command));
     addDebugLine(decodeCp1250(answer));
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -38,6 +40,9 @@ public:
     // Puts the bytes on top of "Komunikacija:" as a character line over a hexadecimal line.
     void addCommBlock(const std::string& bytes);
 
+    // Told just before a raw command goes out, so the protocol view marks its exchange raw.
+    void setBeforeRawSend(std::function<void()> told) { beforeRawSend_ = std::move(told); }
+
     // After log-on: "Posalji >>" and "Brisi Buffer" become usable for the rest of the run.
     void enableSending();
 
@@ -66,4 +71,5 @@ private:
     // Owned by their views, as a view must not outlive its model.
     PaneModel* debugModel_ = nullptr;
     PaneModel* commModel_ = nullptr;
+    std::function<void()> beforeRawSend_;
 };

@@ -3,6 +3,7 @@
 #include "CTesterMainDlg.h"
 #include "QtPrompts.h"
 
+#include <QCommandLineParser>
 #include <QIcon>
 
 CTesterApp::CTesterApp(int& argc, char** argv) : application_(argc, argv) {
@@ -11,8 +12,21 @@ CTesterApp::CTesterApp(int& argc, char** argv) : application_(argc, argv) {
 }
 
 int CTesterApp::run() {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Trelvanda, the Dravlin register tester"));
+    parser.addHelpOption();
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Record the register's line to a transcript FILE from \"Povezi\" on."),
+        QStringLiteral("FILE"));
+    parser.addOption(record);
+    parser.process(application_);
+
     QtPrompts prompts;
     CTesterMainDlg mainDlg(prompts);
+    if (parser.isSet(record)) {
+        mainDlg.recordFrom(parser.value(record));
+    }
     QApplication::setWindowIcon(mainDlg.windowIcon());
     // Modal to nothing above it: the monitor and the progress window, which have no owner, stay
     // usable beside it.

@@ -1,5 +1,9 @@
 #include "CTesterMainDlg.h"
 
+#include "TappedLink.h"
+#include "protocol/CProtocolDlg.h"
+#include "protocol/ProtocolLog.h"
+
 #include "CAboutDlg.h"
 #include "CConSettingDlg.h"
 #include "CConnectionMonitorDlg.h"
@@ -13,6 +17,7 @@
 
 #include "ui_CTesterMainDlg.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -70,12 +75,17 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
 
     conSettingDlg_ = std::make_unique<CConSettingDlg>(this);
     monitor_ = std::make_unique<CConnectionMonitorDlg>(context_);
+    protocol_ = std::make_unique<ProtocolLog>(clock_);
+    protocolDlg_ =
+        std::make_unique<CProtocolDlg>(context_, *protocol_, [this] { return lineNote(); });
+    monitor_->setBeforeRawSend([this] { protocol_->noteRaw(); });
     registerShellEntries();
     registerScreens(screens_, *this);
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
     mainWindow = this;
     setLostDeviceCheck([this] { return takeLostDevice(); });
+    setLinkErrorObserver([this](int code) { protocol_->noteLinkError(code); });
 
     progress_->setRange(0, 100);
     progress_->fields.position = 0;
@@ -89,6 +99,7 @@ CTesterMainDlg::~CTesterMainDlg() {
     if (mainWindow == this) {
         mainWindow = nullptr;
         setLostDeviceCheck({});
+        setLinkErrorObserver({});
         setPortName({});
     }
     ecr_.reset();
@@ -96,6 +107,8 @@ CTesterMainDlg::~CTesterMainDlg() {
     keptScreens_.clear();
     conSettingDlg_.reset();
     monitor_.reset();
+    protocolDlg_.reset();
+    protocol_.reset();
     progress_.reset();
 }
 
@@ -127,6 +140,11 @@ void CTesterMainDlg::registerShellEntries() {
         monitor_->raise();
         monitor_->activateWindow();
     });
+    screens_.add(command::ShowProtocol, [this] {
+        protocolDlg_->show();
+        protocolDlg_->raise();
+        protocolDlg_->activateWindow();
+    });
     screens_.add(command::AdvertTest, [] {}); // has no action
 }
 
@@ -144,7 +162,14 @@ void CTesterMainDlg::connectAndLogOn() {
     setPortName(portName(linkSettings_.port));
     // An earlier attempt's session points into its link, so it goes first.
     ecr_.reset();
-    link_ = linkFactory_(linkSettings_);
+    link_ = makeTappedLink(linkSettings_);
+    if (!recordPath_.isEmpty() && !protocol_->isRecording()) {
+        if (const QString error = protocol_->startRecording(recordPath_, lineNote());
+            !error.isEmpty()) {
+            monitor_->addDebugLine(QStringLiteral("*** Snimanje nije pocelo: %1 ***").arg(error));
+        }
+        protocolDlg_->showRecording();
+    }
     link_->setReceiveHook(onMonitorText);
     link_->setWaitHook(onLineWait);
     try {
@@ -209,12 +234,28 @@ void CTesterMainDlg::testLine() {
     prompts_.showMessage(QStringLiteral("Prebacite kasu u pregled transmisije (meni 3.7)."));
     const dravlin::PortSettings settings = linkSettingsFor(portIndex_, speedIndex_);
     setPortName(portName(settings.port));
-    const std::unique_ptr<dravlin::SerialLink> line = linkFactory_(settings);
+    const std::unique_ptr<dravlin::SerialLink> line = makeTappedLink(settings);
     line->open();
     for (int value = 0; value <= 0xFF; ++value) {
         line->write(std::string(1, static_cast<char>(value)));
     }
     line->close();
+}
+
+std::unique_ptr<dravlin::SerialLink>
+CTesterMainDlg::makeTappedLink(const dravlin::PortSettings& settings) {
+    auto link = std::make_unique<dravlin::TappedLink>(linkFactory_(settings), clock_);
+    protocol_->startLine();
+    link->setTap([this](dravlin::LineEvent event) { protocol_->take(event); });
+    return link;
+}
+
+QString CTesterMainDlg::lineNote() const {
+    const dravlin::PortSettings settings = linkSettingsFor(portIndex_, speedIndex_);
+    return QStringLiteral("%1, %2 baud, recorded %3")
+        .arg(portName(settings.port))
+        .arg(settings.baudRate)
+        .arg(QDateTime::currentDateTime().toString(Qt::ISODate));
 }
 
 void CTesterMainDlg::showAbout() {

@@ -19,6 +19,8 @@
 
 class CConSettingDlg;
 class CConnectionMonitorDlg;
+class CProtocolDlg;
+class ProtocolLog;
 class CProgressUnivDlg;
 class QAction;
 class QMenuBar;
@@ -63,6 +65,12 @@ public:
     // only once for each loss; a healthy link leaves everything as it is.
     bool takeLostDevice();
 
+    // Records the line to this transcript from the next "Povezi" on (the command line's --record);
+    // a file that cannot be written is said on "Debug Poruke" then.
+    void recordFrom(const QString& path) { recordPath_ = path; }
+    // The link's description for a transcript header: "COM1 (/dev/pts/3), 19200 baud".
+    QString lineNote() const;
+
     void setScreenRunner(ScreenRunner runner) { runScreen_ = std::move(runner); }
 
     // ScreenHost
@@ -79,6 +87,8 @@ public:
 
     CConnectionMonitorDlg& monitor() const { return *monitor_; }
     CProgressUnivDlg& progress() const { return *progress_; }
+    ProtocolLog& protocolLog() const { return *protocol_; }
+    CProtocolDlg& protocolView() const { return *protocolDlg_; }
     LongOperation& longOperation() const { return *longOperation_; }
     const ScreenTable& screens() const { return screens_; }
     QMenuBar& menuBar() const { return *menuBar_; }
@@ -95,6 +105,8 @@ private:
     void runCommand(int id);
     void applyMenuState(bool loggedOn);
     void showAbout();
+    // The factory's link, its runs told to the protocol log.
+    std::unique_ptr<dravlin::SerialLink> makeTappedLink(const dravlin::PortSettings& settings);
 
     std::unique_ptr<Ui::CTesterMainDlg> ui_;
     Prompts& prompts_;
@@ -114,6 +126,9 @@ private:
     ScreenContext context_;
     std::unique_ptr<CConSettingDlg> conSettingDlg_;
     std::unique_ptr<CConnectionMonitorDlg> monitor_;
+    std::unique_ptr<ProtocolLog> protocol_;
+    std::unique_ptr<CProtocolDlg> protocolDlg_;
+    QString recordPath_;
     std::vector<std::unique_ptr<QDialog>> keptScreens_;
     ScreenTable screens_;
 

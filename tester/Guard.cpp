@@ -10,6 +10,7 @@ const QString kStopped = QStringLiteral("\nAkcija je prekinuta; ono sto je vec p
 // The general error path is one for the whole program, and so is the port it speaks of.
 QString gPortName;
 std::function<bool()> gLostDeviceCheck;
+std::function<void(int)> gLinkErrorObserver;
 
 // A form of the word "port" followed by the port's name when it has one.
 QString named(const char* word) {
@@ -56,6 +57,10 @@ void setPortName(const QString& name) {
     gPortName = name;
 }
 
+void setLinkErrorObserver(std::function<void(int)> observer) {
+    gLinkErrorObserver = std::move(observer);
+}
+
 void setLostDeviceCheck(std::function<bool()> check) {
     gLostDeviceCheck = std::move(check);
 }
@@ -87,6 +92,9 @@ bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& a
     } catch (const OperationStopped&) {
         return false;
     } catch (const dravlin::CommError& error) {
+        if (gLinkErrorObserver) {
+            gLinkErrorObserver(error.code);
+        }
         const bool lost = gLostDeviceCheck && gLostDeviceCheck();
         prompts.showMessage(lost ? describeLostDevice(error) : describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {

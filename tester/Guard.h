@@ -31,6 +31,10 @@ void setPortName(const QString& name);
 // for its lifetime.
 void setLostDeviceCheck(std::function<bool()> check);
 
+// Told the code of every link failure on the general error path, before the message: the protocol
+// view closes the exchange the engine gave up on. The main window sets it for its lifetime.
+void setLinkErrorObserver(std::function<void(int)> observer);
+
 // The message for a failed exchange, in words that tell the engineer where to look.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);

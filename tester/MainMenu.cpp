@@ -46,6 +46,7 @@ constexpr Row kMenu[] = {
     {"Pomoc", command::About, "O Programu"},
     {nullptr, 0, nullptr},
     {nullptr, command::ShowMonitor, "Pokazi Monitor"},
+    {nullptr, command::ShowProtocol, "Protokol"},
 };
 
 } // namespace

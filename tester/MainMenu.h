@@ -32,6 +32,7 @@ enum : int {
     InfoPrint = 32801,
     About = 32774,
     ShowMonitor = 32777,
+    ShowProtocol = 32802, // "Protokol", beside the monitor
 };
 } // namespace command
 

@@ -62,7 +62,7 @@ private slots:
                  QStringList({"Reklamni tekst=32787", "Grafika=32793", "Test Reklama=32794",
                               "Displej Test=32798", "Info Print=32801"}));
         QCOMPARE(entriesOf(popups[4]->menu()),
-                 QStringList({"O Programu=32774", "-", "Pokazi Monitor=32777"}));
+                 QStringList({"O Programu=32774", "-", "Pokazi Monitor=32777", "Protokol=32802"}));
     }
 
     void startsDisconnectedWithTheMonitorBeside() {
