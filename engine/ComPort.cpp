@@ -172,6 +172,7 @@ bool ComPort::open() {
     fd_ = fd;
     readTimeoutMs_ = 0;
     lost_ = false;
+    bufferAt_ = bufferEnd_ = 0;
     return true;
 }
 
@@ -181,6 +182,7 @@ bool ComPort::close() {
     }
     const int fd = fd_;
     fd_ = -1;
+    bufferAt_ = bufferEnd_ = 0;
     return ::close(fd) == 0;
 }
 
@@ -247,28 +249,16 @@ short ComPort::waitForByte(std::int64_t deadlineMs) const {
 }
 
 // One byte, waiting at most the read time-out for it. XON/XOFF are skipped and the next byte is
-// awaited in their place; NUL, a late byte or a failing read give the empty piece. A hung-up
-// terminal reads as ready with nothing in it (end of file, or an error): the device has gone.
+// awaited in their place; NUL, a late byte or a failing read give the empty piece.
 std::string ComPort::readOne() {
     if (lost_) {
         return {};
     }
     for (;;) {
-        const short ready = waitForByte(monotonicMs() + readTimeoutMs_);
-        const bool hungUp = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-        if (!(ready & POLLIN)) {
-            lost_ = hungUp;
+        if (bufferAt_ == bufferEnd_ && !fillBuffer(monotonicMs() + readTimeoutMs_)) {
             return {};
         }
-        char byte = 0;
-        const ssize_t n = ::read(fd_, &byte, 1);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR) && !hungUp) {
-            continue;
-        }
-        if (n != 1) {
-            lost_ = true;
-            return {};
-        }
+        const char byte = buffer_[bufferAt_++];
         if (byte == '\0') {
             return {};
         }
@@ -276,6 +266,31 @@ std::string ComPort::readOne() {
             continue;
         }
         return std::string(1, byte);
+    }
+}
+
+// Reads what has arrived into the empty buffer, waiting until the deadline for the first byte.
+// A hung-up terminal reads as ready with nothing in it (end of file, or an error): the device has
+// gone. Bytes read before that are still handed out.
+bool ComPort::fillBuffer(std::int64_t deadlineMs) {
+    for (;;) {
+        const short ready = waitForByte(deadlineMs);
+        const bool hungUp = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (!(ready & POLLIN)) {
+            lost_ = hungUp;
+            return false;
+        }
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0 && (errno == EAGAIN || errno == EINTR) && !hungUp) {
+            continue;
+        }
+        if (n <= 0) {
+            lost_ = true;
+            return false;
+        }
+        bufferAt_ = 0;
+        bufferEnd_ = static_cast<std::size_t>(n);
+        return true;
     }
 }
 

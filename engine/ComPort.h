@@ -3,6 +3,8 @@
 #include "PortSettings.h"
 #include "SerialLink.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,10 @@ namespace dravlin {
 // The serial port on POSIX terminal settings. Port n is /dev/ttyS<n-1> unless the environment
 // variable DRAVLIN_COM<n> names another device (a USB adapter, an emulator's pseudo-terminal);
 // set to the empty text it counts as unset.
+//
+// A read takes everything that has arrived in one call and hands it out byte by byte under the
+// per-byte rules; what a read does not take stays for the next one, so the link behaves as if it
+// read one byte at a time, without a system call for each.
 class ComPort final : public SerialLink {
 public:
     explicit ComPort(const PortSettings& settings);
@@ -37,6 +43,7 @@ public:
 
 private:
     std::string readOne();
+    bool fillBuffer(std::int64_t deadlineMs);
     short waitForByte(std::int64_t deadlineMs) const;
     void failIfLost() const;
 
@@ -44,6 +51,11 @@ private:
     int fd_ = -1;
     int readTimeoutMs_ = 0;
     bool lost_ = false;
+    // Bytes read from the device that no read has taken yet: [bufferAt_, bufferEnd_). The longest
+    // reply of the protocol is about 300 bytes; a few of them fit.
+    std::array<char, 4096> buffer_{};
+    std::size_t bufferAt_ = 0;
+    std::size_t bufferEnd_ = 0;
 };
 
 } // namespace dravlin

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace dravlin;
@@ -28,12 +32,109 @@ protected:
         ASSERT_TRUE(port.open());
     }
 
+    // Sends bytes and waits (bounded) until all of them are in the device's input queue, so the
+    // port's next read takes them in one call.
+    void sendWhole(const std::string& bytes) {
+        const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        pty.send(bytes);
+        int queued = 0;
+        for (int tries = 0; tries < 1000 && queued < static_cast<int>(bytes.size()); ++tries) {
+            ASSERT_EQ(ioctl(fd, FIONREAD, &queued), 0);
+            poll(nullptr, 0, 1);
+        }
+        ::close(fd);
+        ASSERT_EQ(queued, static_cast<int>(bytes.size()));
+    }
+
     PtyPair pty;
     ComPort port{settingsFor(kPort)};
     std::vector<std::string> hookTexts;
 };
 
 } // namespace
+
+// Bytes that came in one chunk are handed out under the same rules as bytes that came one by one:
+// a read stops at its terminator or count, drops XON/XOFF, ends at NUL or at the read limit, and
+// leaves the rest for the next read.
+TEST_F(ComPortOnPty, AChunkIsHandedOutByTheSameRulesAsSingleBytes) {
+    const std::string limitRun(SerialLink::kReadLimitBytes + 5, 'x');
+    const struct {
+        const char* name;
+        std::string chunk;
+        std::vector<std::string> reads; // readUntil "\" each, then one quiet read
+    } cases[] = {
+        {"terminator mid-chunk", "\x1BPab\\\x1BPcd\\ef", {"\x1BPab\\", "\x1BPcd\\", "ef"}},
+        {"flow control in the chunk",
+         "\x11"
+         "a\x13"
+         "b\\\x11"
+         "c\x13",
+         {"ab\\", "c"}},
+        {"NUL in the chunk", std::string("ab\0cd\\", 6), {"ab", "cd\\"}},
+        {"past the read limit",
+         limitRun,
+         {limitRun.substr(0, SerialLink::kReadLimitBytes), std::string(5, 'x')}},
+    };
+    for (const auto& c : cases) {
+        hookTexts.clear();
+        sendWhole(c.chunk);
+        for (const std::string& expected : c.reads) {
+            EXPECT_EQ(port.readUntil("\\", 200), expected) << c.name;
+        }
+        EXPECT_EQ(port.readUntil("\\", 20), "") << c.name << ": nothing is left over";
+        EXPECT_EQ(hookTexts.size(), c.reads.size() + 1) << c.name;
+    }
+}
+
+TEST_F(ComPortOnPty, ReadCountTakesFromTheChunkAndKeepsTheRest) {
+    sendWhole("abc\x13"
+              "def");
+    EXPECT_EQ(port.readCount(2, 200), "ab");
+    EXPECT_EQ(port.readCount(2, 200), "cd");
+    EXPECT_EQ(port.readCount(5, 20), "ef");
+}
+
+// The session's drain takes one byte at a time with a 1 ms wait until the line is quiet; bytes
+// already taken in from the device must go with it, or they would pass for the next reply.
+TEST_F(ComPortOnPty, DrainingEmptiesWhatIsBuffered) {
+    sendWhole("\x1BPold\\junk");
+    EXPECT_EQ(port.readCount(1, 200), "\x1B");
+    int drained = 0;
+    while (!port.readCount(1, 1).empty()) {
+        ++drained;
+    }
+    EXPECT_EQ(drained, 9);
+    pty.send("\x1BPnew\\");
+    EXPECT_EQ(port.readUntil("\\", 1000), "\x1BPnew\\");
+}
+
+// Bytes taken in before the far end went away were received: they are handed out, and the loss
+// shows at the first read that needs more.
+TEST_F(ComPortOnPty, BufferedBytesOutliveAHangUpAndThenTheLossShows) {
+    sendWhole("\x1BPa\\\x1BPb");
+    EXPECT_EQ(port.readCount(1, 200), "\x1B");
+    pty.hangUp();
+    EXPECT_EQ(port.readUntil("\\", 60000), "Pa\\");
+    EXPECT_FALSE(port.deviceLost());
+    try {
+        port.readUntil("\\", 60000);
+        ADD_FAILURE() << "the loss went unnoticed";
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, kErrorReadingPort);
+    }
+    EXPECT_TRUE(port.deviceLost());
+    EXPECT_EQ(hookTexts.back(), "\x1BPb") << "what came before the loss is shown";
+}
+
+// A new opening starts with nothing from the old one.
+TEST_F(ComPortOnPty, ClosingDropsWhatIsBuffered) {
+    sendWhole("abc");
+    EXPECT_EQ(port.readCount(1, 200), "a");
+    EXPECT_TRUE(port.close());
+    EXPECT_TRUE(port.open());
+    EXPECT_EQ(port.readCount(1, 20), "");
+}
 
 TEST_F(ComPortOnPty, ReadUntilStopsAfterTheTerminator) {
     pty.send("ab\\cd");
