@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -173,6 +174,13 @@ bool ComPort::open() {
     readTimeoutMs_ = 0;
     lost_ = false;
     bufferAt_ = bufferEnd_ = 0;
+    // The waits of this thread are the line's timing while the port is open: the default slack
+    // of 50 us would lengthen every exchange's 1 ms drain by up to 5%.
+    const int slack = prctl(PR_GET_TIMERSLACK);
+    if (slack > 0) {
+        savedTimerSlackNs_ = static_cast<unsigned long>(slack);
+        prctl(PR_SET_TIMERSLACK, kTimerSlackNs);
+    }
     return true;
 }
 
@@ -183,6 +191,10 @@ bool ComPort::close() {
     const int fd = fd_;
     fd_ = -1;
     bufferAt_ = bufferEnd_ = 0;
+    if (savedTimerSlackNs_ > 0) {
+        prctl(PR_SET_TIMERSLACK, savedTimerSlackNs_);
+        savedTimerSlackNs_ = 0;
+    }
     return ::close(fd) == 0;
 }
 

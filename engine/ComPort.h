@@ -47,8 +47,12 @@ private:
     short waitForByte(std::int64_t deadlineMs) const;
     void failIfLost() const;
 
+    static constexpr unsigned long kTimerSlackNs = 1000;
+
     PortSettings settings_;
     int fd_ = -1;
+    // The thread's timer slack before open, given back at close; 0 when none was taken.
+    unsigned long savedTimerSlackNs_ = 0;
     int readTimeoutMs_ = 0;
     bool lost_ = false;
     // Bytes read from the device that no read has taken yet: [bufferAt_, bufferEnd_). The longest

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -125,6 +126,19 @@ TEST_F(ComPortOnPty, BufferedBytesOutliveAHangUpAndThenTheLossShows) {
     }
     EXPECT_TRUE(port.deviceLost());
     EXPECT_EQ(hookTexts.back(), "\x1BPb") << "what came before the loss is shown";
+}
+
+// The drain's 1 ms wait is short enough that the default timer slack would show in every exchange;
+// the thread gets its own slack back when the port closes.
+TEST(ComPortTiming, TheThreadWaitsWithoutSlackWhileThePortIsOpen) {
+    PtyPair pty;
+    pty.exportAs(kPort);
+    const int before = prctl(PR_GET_TIMERSLACK);
+    ComPort port(settingsFor(kPort));
+    ASSERT_TRUE(port.open());
+    EXPECT_LT(prctl(PR_GET_TIMERSLACK), 10'000);
+    EXPECT_TRUE(port.close());
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK), before);
 }
 
 // A new opening starts with nothing from the old one.
