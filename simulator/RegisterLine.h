@@ -2,6 +2,7 @@
 
 #include "FaultPlan.h"
 #include "FrameReader.h"
+#include "LineEnd.h"
 #include "RegisterModel.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ namespace dravlin::sim {
 // otherwise. A report's reply frame is sent by itself when the printing ends; requests that come in
 // meanwhile wait their turn and are answered afterwards, in order. A request frame with wrong
 // checksum digits is answered with status 2.
-class RegisterLine {
+class RegisterLine final : public LineEnd {
 public:
     static constexpr char kReadyByte = 0x41;
     static constexpr char kBusyByte = static_cast<char>(0xC1);
@@ -31,19 +32,19 @@ public:
 
     explicit RegisterLine(RegisterModel& model, FaultPlan faults = {});
 
-    void receive(const std::string& bytes, std::int64_t nowMs);
+    void receive(const std::string& bytes, std::int64_t nowMs) override;
     // Everything due by nowMs, in order.
-    std::string takeDue(std::int64_t nowMs);
+    std::string takeDue(std::int64_t nowMs) override;
     // When the next bytes will fall due without anything arriving (the end of a busy period); 0,
     // at once, while the endless fault runs.
-    std::optional<std::int64_t> nextDueMs() const;
+    std::optional<std::int64_t> nextDueMs() const override;
     // The endless fault runs: every takeDue brings more, so a front end hands them out only as
     // fast as the tester takes them. Anything the tester sends ends it.
-    bool babbling() const { return babbling_ && !hungUp_; }
+    bool babbling() const override { return babbling_ && !hungUp_; }
 
     bool busy(std::int64_t nowMs) const { return heldReply_ && nowMs < busyUntilMs_; }
     // After the last reply the hang-up fault allows; nothing more is heard or sent.
-    bool hungUp() const { return hungUp_; }
+    bool hungUp() const override { return hungUp_; }
     std::size_t repliesSent() const { return repliesSent_; }
     // Request frames heard, lost ones included.
     std::size_t requestsHeard() const { return requestsHeard_; }

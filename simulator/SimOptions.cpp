@@ -72,7 +72,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.faults.silent = true;
             continue;
         }
-        if (name == "--roll" || name == "--link-file" || name == "--logo-dir") {
+        if (name == "--roll" || name == "--link-file" || name == "--logo-dir" ||
+            name == "--replay") {
             if (!takeValue()) {
                 return parsed;
             }
@@ -83,6 +84,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             }
             (name == "--roll"        ? options.roll
              : name == "--link-file" ? options.linkFile
+             : name == "--replay"    ? options.replay
                                      : options.logoDir) = value;
             continue;
         }
@@ -166,6 +168,13 @@ Options:
   --articles N        start with N generated articles programmed (default 20)
   --logo-dir DIR      where a logo confirmed with "#g" is written, as DIR/logo.pbm
                       (default: dravlin-sim-logo in $TMPDIR, or /tmp); see below
+  --replay FILE       play the register's side of a line transcript (trelvanda
+                      --record FILE): each request that matches the recorded one gets
+                      the recorded reply with the recorded timing; the first one that
+                      differs is reported here with its position and first differing
+                      byte, and every frame from then on is answered with a reply that
+                      breaks the echo rules (the tester's sync error). No register runs:
+                      the other options but --link-file do not apply
   -h, --help          show this text
 Faults count the reply frames 1, 2, 3, ... (--lose-request the request frames);
 N = 0 switches a fault off; --fault-rate draws for every frame anew. Answers to

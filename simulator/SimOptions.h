@@ -15,6 +15,7 @@ struct SimOptions {
     std::string roll = "-"; // "-" is standard output
     std::string linkFile;   // empty: no symbolic link
     std::string logoDir;    // empty: defaultLogoDir()
+    std::string replay;     // a line transcript to play the register's side of; empty: none
     int articles = 20;
     bool help = false;
 };

@@ -2,7 +2,9 @@
 #include "PtyServer.h"
 #include "RegisterLine.h"
 #include "RegisterModel.h"
+#include "ReplayLine.h"
 #include "SimOptions.h"
+#include "Transcript.h"
 
 #include <csignal>
 #include <cstdio>
@@ -40,6 +42,37 @@ bool makeLinkFile(const std::string& path, const std::string& target) {
 
 // Replaces folder/logo.pbm with the logo, whole: a viewer open on the file never reads half of
 // one. A failure is reported and the register goes on; the logo is still in it.
+// Plays the register's side of a transcript on a new pseudo-terminal until a signal comes.
+int serveReplay(const dravlin::sim::SimOptions& options, const volatile std::sig_atomic_t& stop,
+                const sigset_t& waitMask) {
+    using namespace dravlin::sim;
+    std::ifstream in(options.replay, std::ios::binary);
+    if (!in) {
+        std::perror(("dravlin-sim: " + options.replay).c_str());
+        return 2;
+    }
+    const dravlin::TranscriptContent transcript = dravlin::readTranscript(in);
+    if (!transcript.error.empty()) {
+        std::fprintf(stderr, "dravlin-sim: %s: %s\n", options.replay.c_str(),
+                     transcript.error.c_str());
+        return 2;
+    }
+    ReplayLine line(transcript.events, transcript.lineNumbers, [](const std::string& report) {
+        std::printf("%s\n", report.c_str());
+        std::fflush(stdout);
+    });
+    // The transcript's times already hold the line's own: the replay adds no pacing.
+    PtyServer server(line, 0);
+    if (!options.linkFile.empty() && !makeLinkFile(options.linkFile, server.devicePath())) {
+        return 1;
+    }
+    std::printf("Dravlin replay of %s on %s\nDRAVLIN_COM1=%s\n", options.replay.c_str(),
+                server.devicePath().c_str(), server.devicePath().c_str());
+    std::fflush(stdout);
+    server.serve(stop, waitMask);
+    return 0;
+}
+
 void writeLogoFile(const std::filesystem::path& folder, const dravlin::sim::Logo& logo) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -110,6 +143,19 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+
+    if (!options.replay.empty()) {
+        int status = 1;
+        try {
+            status = serveReplay(options, stopRequested, waitMask);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "dravlin-sim: %s\n", error.what());
+        }
+        if (!options.linkFile.empty()) {
+            unlink(options.linkFile.c_str());
+        }
+        return status;
+    }
 
     RegisterSettings settings;
     settings.reportBusyMs = options.busyMs;
