@@ -41,12 +41,12 @@ const std::string& ReplayLine::syncErrorFrame() {
     return frame;
 }
 
-ReplayLine::ReplayLine(const std::vector<LineEvent>& events, const std::vector<int>& lineNumbers,
-                       Report report)
+ReplayLine::ReplayLine(const std::vector<dravlin::LineEvent>& events,
+                       const std::vector<int>& lineNumbers, Report report)
     : report_(std::move(report)) {
     std::int64_t writtenMs = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const LineEvent& event = events[i];
+        const dravlin::LineEvent& event = events[i];
         if (event.direction == LineDirection::Sent) {
             writtenMs = event.ms;
             steps_.push_back({event.bytes, i < lineNumbers.size() ? lineNumbers[i] : 0, {}});

@@ -21,7 +21,7 @@ public:
     using Report = std::function<void(const std::string&)>;
 
     // lineNumbers: where each event stands in the transcript, for the report.
-    ReplayLine(const std::vector<LineEvent>& events, const std::vector<int>& lineNumbers,
+    ReplayLine(const std::vector<dravlin::LineEvent>& events, const std::vector<int>& lineNumbers,
                Report report);
 
     void receive(const std::string& bytes, std::int64_t nowMs) override;
