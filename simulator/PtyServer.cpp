@@ -1,5 +1,6 @@
 #include "PtyServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@ namespace {
 // A client that stops reading must not block the register for ever: output it does not take
 // within this time is dropped.
 constexpr int kWriteStallMs = 2000;
+constexpr unsigned long kPacingSlackNs = 1000;
 // How often an endless stream looks whether the client has taken what it was given.
 constexpr long kBabbleLookNs = 1'000'000;
 
@@ -31,20 +34,15 @@ std::int64_t monotonicNs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-void sleepUntilNs(std::int64_t deadline) {
-    timespec at{static_cast<time_t>(deadline / 1'000'000'000),
-                static_cast<long>(deadline % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
-}
-
 } // namespace
 
 std::int64_t monotonicMs() {
     return monotonicNs() / 1'000'000;
 }
 
-PtyServer::PtyServer(LineEnd& line, int baud) : line_(line), baud_(baud) {
+// At N baud a byte with its start and stop bits takes 10 bit times.
+PtyServer::PtyServer(LineEnd& line, int baud)
+    : line_(line), byteNs_(baud > 0 ? 10'000'000'000LL / baud : 0) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) {
         fail("posix_openpt");
@@ -96,35 +94,43 @@ void PtyServer::hangUp() {
 }
 
 void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    if (byteNs_ > 0) {
+        // Paced, the loop wakes at every byte's time; the default slack of 50 us would make each
+        // exchange late by that much, a few percent of a short one.
+        prctl(PR_SET_TIMERSLACK, kPacingSlackNs);
+    }
     char buffer[4096];
     while (!stop && master_ >= 0) {
-        const std::int64_t now = monotonicMs();
+        const std::int64_t nowNs = monotonicNs();
+        // A reply starts out the moment its request is in, not when this loop got round to it.
+        const std::int64_t heardNs = hearArrived(nowNs).value_or(nowNs);
+        const std::int64_t now = nowNs / 1'000'000;
         // An endless stream goes out only as fast as the client takes it, as on a real line, so
         // it never piles up in the terminal for the client to wade through later.
-        const bool held = line_.babbling() && clientBacklog() > 0;
+        const bool held = line_.babbling() && (!outbound_.empty() || clientBacklog() > 0);
         const std::string due = held ? std::string() : line_.takeDue(now);
         if (beforeSend_) {
             beforeSend_();
         }
-        if (!due.empty()) {
-            writeOut(due);
+        if (byteNs_ == 0) {
+            if (!due.empty()) {
+                writeOut(due);
+            }
+        } else {
+            putOnLine(outbound_, outboundFreeNs_, due.data(), due.size(), heardNs);
+            deliverCrossed(monotonicNs());
         }
-        if (line_.hungUp()) {
+        if (line_.hungUp() && outbound_.empty()) {
             // Closing drops whatever the client has not read yet: let it take the last reply.
             waitUntilTaken(kWriteStallMs);
             hangUp();
             return;
         }
-        const auto next = line_.nextDueMs();
         timespec wait{};
         timespec* timeout = nullptr;
-        if (line_.babbling()) {
-            wait.tv_nsec = kBabbleLookNs;
-            timeout = &wait;
-        } else if (next) {
-            const std::int64_t ms = std::max<std::int64_t>(*next - monotonicMs(), 0);
-            wait.tv_sec = static_cast<time_t>(ms / 1000);
-            wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+        if (const auto sleep = sleepNs(monotonicNs())) {
+            wait.tv_sec = static_cast<time_t>(*sleep / 1'000'000'000);
+            wait.tv_nsec = static_cast<long>(*sleep % 1'000'000'000);
             timeout = &wait;
         }
         pollfd fd{master_, POLLIN, 0};
@@ -140,7 +146,12 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
         }
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         if (got > 0) {
-            line_.receive(std::string(buffer, static_cast<std::size_t>(got)), monotonicMs());
+            if (byteNs_ == 0) {
+                line_.receive(std::string(buffer, static_cast<std::size_t>(got)), monotonicMs());
+            } else {
+                putOnLine(inbound_, inboundFreeNs_, buffer, static_cast<std::size_t>(got),
+                          monotonicNs());
+            }
         } else if (got < 0 && errno != EAGAIN && errno != EINTR) {
             if (errno != EIO) {
                 fail("read");
@@ -149,6 +160,61 @@ void PtyServer::serve(const volatile std::sig_atomic_t& stop, const sigset_t& wa
             poll(nullptr, 0, 100);
         }
     }
+}
+
+void PtyServer::putOnLine(std::deque<Crossing>& way, std::int64_t& freeAtNs, const char* bytes,
+                          std::size_t count, std::int64_t startNs) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        freeAtNs = std::max(freeAtNs, startNs) + byteNs_;
+        way.push_back({freeAtNs, bytes[i]});
+    }
+}
+
+std::optional<std::int64_t> PtyServer::hearArrived(std::int64_t nowNs) {
+    std::string arrived;
+    std::optional<std::int64_t> lastNs;
+    while (!inbound_.empty() && inbound_.front().atNs <= nowNs) {
+        arrived += inbound_.front().byte;
+        lastNs = inbound_.front().atNs;
+        inbound_.pop_front();
+    }
+    if (lastNs) {
+        line_.receive(arrived, *lastNs / 1'000'000);
+    }
+    return lastNs;
+}
+
+void PtyServer::deliverCrossed(std::int64_t nowNs) {
+    std::string crossed;
+    while (!outbound_.empty() && outbound_.front().atNs <= nowNs) {
+        crossed += outbound_.front().byte;
+        outbound_.pop_front();
+    }
+    if (!crossed.empty()) {
+        writeOut(crossed);
+    }
+}
+
+std::optional<std::int64_t> PtyServer::sleepNs(std::int64_t nowNs) const {
+    std::optional<std::int64_t> wakeNs;
+    const auto wakeBy = [&wakeNs](std::int64_t atNs) {
+        wakeNs = std::min(wakeNs.value_or(atNs), atNs);
+    };
+    if (line_.babbling()) {
+        wakeBy(nowNs + kBabbleLookNs);
+    } else if (const auto next = line_.nextDueMs()) {
+        wakeBy(*next * 1'000'000);
+    }
+    if (!inbound_.empty()) {
+        wakeBy(inbound_.front().atNs);
+    }
+    if (!outbound_.empty()) {
+        wakeBy(outbound_.front().atNs);
+    }
+    if (!wakeNs) {
+        return std::nullopt;
+    }
+    return std::max<std::int64_t>(*wakeNs - nowNs, 0);
 }
 
 int PtyServer::clientBacklog() const {
@@ -175,18 +241,11 @@ void PtyServer::waitUntilTaken(int limitMs) {
     }
 }
 
+// Writes the bytes at once; pacing, where there is any, has been done by the caller.
 void PtyServer::writeOut(const std::string& bytes) {
-    // At N baud a byte with start and stop bits takes 10 bit times.
-    const std::int64_t byteNs = baud_ > 0 ? 10'000'000'000LL / baud_ : 0;
-    std::int64_t nextAt = monotonicNs();
     std::size_t sent = 0;
     while (sent < bytes.size() && master_ >= 0) {
-        const std::size_t chunk = byteNs > 0 ? 1 : bytes.size() - sent;
-        if (byteNs > 0) {
-            sleepUntilNs(nextAt);
-            nextAt += byteNs;
-        }
-        const ssize_t written = ::write(master_, bytes.data() + sent, chunk);
+        const ssize_t written = ::write(master_, bytes.data() + sent, bytes.size() - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
             continue;

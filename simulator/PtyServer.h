@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,8 +15,14 @@ namespace dravlin::sim {
 // The virtual register on a pseudo-terminal. The server keeps a descriptor of the terminal side
 // open itself, so a client that closes the device and opens it again finds the register still
 // there (and the server does not see the hang-up as an endless stream of read errors).
+//
+// At a set speed the line is paced both ways, 10 bit times a byte: a byte the client writes
+// reaches the register only once it would have crossed the line (a request is heard when its last
+// byte is in), and a byte the register sends reaches the client only once it has crossed. The two
+// directions run at the same time, as on a real full-duplex line.
 class PtyServer {
 public:
+    // baud 0: no pacing, bytes pass as fast as the terminal takes them.
     // @throws std::runtime_error with the failing call and its reason
     PtyServer(LineEnd& line, int baud);
     ~PtyServer();
@@ -40,6 +48,21 @@ public:
     void setBeforeSendHook(std::function<void()> hook) { beforeSend_ = std::move(hook); }
 
 private:
+    // One byte on its way over the paced line, and the moment it has crossed.
+    struct Crossing {
+        std::int64_t atNs;
+        char byte;
+    };
+
+    // Puts bytes on a paced direction, each after the one before it, none before startNs.
+    void putOnLine(std::deque<Crossing>& way, std::int64_t& freeAtNs, const char* bytes,
+                   std::size_t count, std::int64_t startNs) const;
+    // Hands the register the bytes that have crossed by nowNs; the time the last of them crossed.
+    std::optional<std::int64_t> hearArrived(std::int64_t nowNs);
+    // Writes to the client the bytes that have crossed by nowNs.
+    void deliverCrossed(std::int64_t nowNs);
+    // How long the serving loop may sleep before something falls due; nullopt: until input.
+    std::optional<std::int64_t> sleepNs(std::int64_t nowNs) const;
     void writeOut(const std::string& bytes);
     // Waits (at most limitMs) until the client has read everything sent to it.
     void waitUntilTaken(int limitMs);
@@ -47,7 +70,12 @@ private:
     int clientBacklog() const;
 
     LineEnd& line_;
-    int baud_;
+    // 0 without pacing.
+    std::int64_t byteNs_;
+    std::deque<Crossing> inbound_;
+    std::deque<Crossing> outbound_;
+    std::int64_t inboundFreeNs_ = 0;
+    std::int64_t outboundFreeNs_ = 0;
     std::function<void()> beforeSend_;
     int master_ = -1;
     int slave_ = -1;
