@@ -46,7 +46,7 @@ CProtocolDlg::CProtocolDlg(ScreenContext context, ProtocolLog& log, std::functio
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
     table.horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {80, 60, 150, 300, 220, 160, 90};
+    const int widths[] = {80, 60, 170, 260, 200, 190, 90};
     for (int column = 0; column < exchangeColumn::Outcome; ++column) {
         table.setColumnWidth(column, widths[column]);
     }

@@ -11,15 +11,17 @@ using dravlin::ExchangeRecord;
 
 namespace {
 
-// Terminators as visible marks, so that a field's end is seen and an empty field is not lost.
+// Terminators as visible marks, so that a field's end is seen and an empty field is not lost. None
+// of them is in Windows-1250, so a mark is never a character of the text; all are in the
+// fonts a Linux desktop has.
 QString markOf(char terminator) {
     switch (terminator) {
     case dravlin::ctl::US:
-        return QStringLiteral("\u241F");
+        return QStringLiteral("\u25AA");
     case dravlin::ctl::LF:
-        return QStringLiteral("\u240A");
+        return QStringLiteral("\u21B5");
     case dravlin::ctl::TAB:
-        return QStringLiteral("\u2409");
+        return QStringLiteral("\u2192");
     default:
         return {};
     }

@@ -7,6 +7,7 @@
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
+#include "Transcript.h"
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ExchangeFormat.h"
 #include "protocol/ProtocolLog.h"
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
 
 using dravlin::LineDirection;
 using dravlin::LineEvent;
@@ -72,10 +75,10 @@ private slots:
         QCOMPARE(sale[exchangeColumn::Time], QString("100"));
         QCOMPARE(sale[exchangeColumn::Command], QString("*l sellLine"));
         QCOMPARE(sale[exchangeColumn::Request],
-                 QString("Hleb\u240A 45.50\u2409 2.000\u2409 3\u241F 1\u241F"));
+                 QString("Hleb\u21B5 45.50\u2192 2.000\u2192 3\u25AA 1\u25AA"));
         QCOMPARE(sale[exchangeColumn::Duration], QString("20"));
         QCOMPARE(sale[exchangeColumn::Outcome], QString("done"));
-        QCOMPARE(exchangeText(model.shownRow(4), exchangeColumn::Reply), QString("91.00\u241F"));
+        QCOMPARE(exchangeText(model.shownRow(4), exchangeColumn::Reply), QString("91.00\u25AA"));
 
         view.findChild<QCheckBox*>("problemsCheck")->setChecked(true);
         QCOMPARE(column(model, exchangeColumn::Outcome), (QStringList{"refused 34", "refused 21"}));
@@ -144,7 +147,7 @@ private slots:
         QCOMPARE(lines[0],
                  QString("Vreme (ms),Br.,Komanda,Zahtev,Odgovor,Status,Trajanje (ms),Ishod"));
         // A field with a comma or quote is quoted, its quotes doubled.
-        QVERIFY2(lines[1].startsWith("0,1,#u writeFiscalMemoryId,\"AB,\"\"1\"\"\u240A\","),
+        QVERIFY2(lines[1].startsWith("0,1,#u writeFiscalMemoryId,\"AB,\"\"1\"\"\u21B5\","),
                  qPrintable(lines[1]));
         QVERIFY2(
             lines[1].endsWith(",link error 16: " + QString::fromLatin1(dravlin::linkErrorText(16))),
@@ -158,6 +161,40 @@ private slots:
         QVERIFY2(rows[2].contains("$c readClock") && rows[2].endsWith("done"), qPrintable(rows[2]));
         // Columns line up: each row's command starts where the header's does.
         QCOMPARE(rows[2].indexOf("$c"), rows[0].indexOf("Komanda"));
+    }
+
+    void recordsTheLineWhileTheToggleIsOn() {
+        FakeClock clock;
+        ProtocolLog log(clock);
+        RecordingPrompts prompts;
+        CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString("COM1 (x)"); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath("linija.txt");
+        auto* record = view.findChild<QPushButton*>("recordButton");
+
+        exchange(log, 0, "$c", "$C1\x1f");
+        prompts.fileAnswers = {path};
+        record->click();
+        QVERIFY(record->isChecked());
+        exchange(log, 10, "*u", "*U5\x1f");
+        record->click();
+        QVERIFY(!record->isChecked());
+        exchange(log, 20, "*x", "*x");
+
+        std::ifstream in(QFile::encodeName(path).toStdString());
+        const dravlin::TranscriptContent content = dravlin::readTranscript(in);
+        QCOMPARE(QString::fromStdString(content.error), QString());
+        QCOMPARE(int(content.events.size()), 2);
+        QCOMPARE(content.events[0].bytes, wrapFrame("*u"));
+        QCOMPARE(content.events[1].ms, std::int64_t{30});
+
+        // Cancelled: nothing starts. A folder that is not there: said, nothing starts.
+        record->click();
+        QVERIFY(!record->isChecked());
+        prompts.fileAnswers = {folder.filePath("nema/linija.txt")};
+        record->click();
+        QVERIFY(!record->isChecked());
+        QVERIFY(prompts.prompts.back().text.startsWith("Snimanje nije pocelo: "));
     }
 
     void opensFromTheMenuAndFollowsTheShellsLine() {
