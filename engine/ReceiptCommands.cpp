@@ -56,9 +56,12 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
     return true;
 }
 
+// A cancel refused with "Transakcija iskljucena" means the register has no receipt open (its
+// payment went through but the reply was spoilt): the session takes that in, or every later sale
+// would be refused the same way, with nothing the user could do but restart.
 void ReceiptCommands::cancelReceipt() {
     execute("*x", ParamList{});
-    if (lastReplyUnderstood() && lastStatus() == 0) {
+    if (lastReplyUnderstood() && (lastStatus() == 0 || lastStatus() == kStatusNoTransaction)) {
         receiptOpen_ = false;
     }
 }

@@ -341,14 +341,17 @@ TEST(ReceiptState, RefusedPaymentKeepsTheReceiptOpen) {
     EXPECT_EQ(reg.requests[0].substr(0, 2), "*l");
 }
 
-TEST(ReceiptState, RefusedCancelKeepsTheReceiptOpen) {
-    ScriptedRegister reg;
-    reg.answer = [](const std::string& request) {
-        return request.starts_with("*x") ? refused(request, 58) : accepted(request);
-    };
-    reg.session.openReceipt("1", "Pera");
-    reg.session.cancelReceipt();
-    EXPECT_TRUE(reg.session.receiptOpen());
+TEST(ReceiptState, RefusedCancelKeepsTheReceiptOpenUnlessNoneIsOpen) {
+    // 58: the register has no receipt open (a payment whose reply was lost closed it).
+    for (const auto& [status, stillOpen] : {std::pair{59, true}, std::pair{58, false}}) {
+        ScriptedRegister reg;
+        reg.answer = [status](const std::string& request) {
+            return request.starts_with("*x") ? refused(request, status) : accepted(request);
+        };
+        reg.session.openReceipt("1", "Pera");
+        reg.session.cancelReceipt();
+        EXPECT_EQ(reg.session.receiptOpen(), stillOpen) << status;
+    }
 }
 
 TEST(ReceiptState, AcceptedPaymentClosesTheReceipt) {
