@@ -36,7 +36,7 @@ command -v python3 >/dev/null || {
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-programs=(engine_bench simulator_bench monitor_bench product_list_bench article_list_bench line_bench)
+programs=(engine_bench simulator_bench monitor_bench protocol_view_bench product_list_bench article_list_bench line_bench)
 targets=$(cmake --build "$build" --target help | sed -n 's/^\([a-z_]*\): .*/\1/p')
 built=()
 for program in "${programs[@]}"; do
