@@ -345,7 +345,8 @@ TEST(ReceiptState, RefusedCancelKeepsTheReceiptOpenUnlessNoneIsOpen) {
     // 58: the register has no receipt open (a payment whose reply was lost closed it).
     for (const auto& [status, stillOpen] : {std::pair{59, true}, std::pair{58, false}}) {
         ScriptedRegister reg;
-        reg.answer = [status](const std::string& request) {
+        // A copy: clang 14 cannot capture a structured binding itself.
+        reg.answer = [status = status](const std::string& request) {
             return request.starts_with("*x") ? refused(request, status) : accepted(request);
         };
         reg.session.openReceipt("1", "Pera");
