@@ -3,6 +3,7 @@
 // process, so what is measured is the tester's own cost an article (session, monitor, progress
 // window, list), the part a faster line cannot take away.
 // Before any Qt header: the virtual register's headers.
+#include "QtBenchSupport.h"
 #include "SimShell.h"
 
 #include "CConnectionMonitorDlg.h"
@@ -41,18 +42,6 @@ struct ListOnRegister : SimShell {
     void press(const char* button) const { screen->findChild<QPushButton*>(button)->click(); }
     bool failed() const { return !prompts.prompts.empty() || !window->isConnected(); }
 };
-
-double residentMegabytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 // Lets the windows settle: a monitor just shown paints its panes (fonts, glyphs) before a run
 // starts, as it has long done by the time a user starts a load test.
@@ -162,13 +151,5 @@ BENCHMARK(readAllBack)->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // Offscreen unless a display is chosen, so the same run can be repeated under Xvfb.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // test lets it run every few milliseconds) or not at all (a script driving the session itself).
 #include "CConnectionMonitorDlg.h"
 #include "Prompts.h"
+#include "QtBenchSupport.h"
 
 #include <QApplication>
 
@@ -18,15 +19,6 @@
 
 namespace {
 
-class SilentPrompts final : public Prompts {
-public:
-    void showMessage(const QString&, const QString&) override {}
-    bool askOkCancel(const QString&, const QString&) override { return true; }
-    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void beep() override {}
-};
-
 // A sale line as sent and the register's answer, as they alternate on the line.
 const std::string kSent = "\x1BP*lHleb beli 500g\n4550\t2000\t3\x1F"
                           "1\x1F"
@@ -37,18 +29,6 @@ const std::string kReceived = "\x1BP#rHleb beli 500g\n4550\t3\x1F"
 
 constexpr int kBlocks = 100000;
 constexpr int kWindow = 1000;
-
-double residentMegabytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 // The monitor shown, as beside the main window; blocks alternate as the line does.
 struct ShownMonitor {
@@ -71,24 +51,9 @@ struct ShownMonitor {
     }
 };
 
-// Microseconds of this thread's processor time a block over the next kWindow blocks: the median
-// of ten stretches of a tenth each, so that a stretch spent waiting for another program of a busy
-// machine, or in a cache it had emptied, does not count.
+// Microseconds a block over the next kWindow blocks.
 double timedWindow(ShownMonitor& shown, int eventsEvery) {
-    constexpr int kStretches = 10;
-    std::array<double, kStretches> costs{};
-    for (double& cost : costs) {
-        timespec start{};
-        timespec end{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        shown.add(kWindow / kStretches, eventsEvery);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        const double us = static_cast<double>(end.tv_sec - start.tv_sec) * 1e6 +
-                          static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e3;
-        cost = us / (kWindow / kStretches);
-    }
-    std::nth_element(costs.begin(), costs.begin() + kStretches / 2, costs.end());
-    return costs[kStretches / 2];
+    return medianMicrosecondsEach(kWindow, [&](int count) { shown.add(count, eventsEvery); });
 }
 
 // One run of 100,000 blocks. Arg: blocks between two passes of the event loop, 0 for none. The
@@ -158,13 +123,5 @@ BENCHMARK(addCommBlockAfter)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Offscreen unless a display is chosen, so the same run can be repeated under Xvfb.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

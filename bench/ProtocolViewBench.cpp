@@ -3,6 +3,7 @@
 // bounded.
 #include "Frame.h"
 #include "Prompts.h"
+#include "QtBenchSupport.h"
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ProtocolLog.h"
 
@@ -20,15 +21,6 @@
 
 namespace {
 
-class SilentPrompts final : public Prompts {
-public:
-    void showMessage(const QString&, const QString&) override {}
-    bool askOkCancel(const QString&, const QString&) override { return true; }
-    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void beep() override {}
-};
-
 // The load test's exchange: an article written and the register's answer.
 const std::string kSent = dravlin::wrapFrame("#rArtikal12345\n1234500\t3\x1f"
                                              "2\x1f");
@@ -42,18 +34,6 @@ public:
 
 constexpr int kExchanges = 150000;
 constexpr int kWindow = 1000;
-
-double residentMegabytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 struct ShownView {
     StillClock clock;
@@ -79,23 +59,9 @@ struct ShownView {
     }
 };
 
-// Microseconds of this thread's processor time an exchange over the next kWindow: the median of
-// ten stretches, so a stretch spent waiting for another program does not count.
+// Microseconds an exchange over the next kWindow.
 double timedWindow(ShownView& shown) {
-    constexpr int kStretches = 10;
-    std::array<double, kStretches> costs{};
-    for (double& cost : costs) {
-        timespec start{};
-        timespec end{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        shown.add(kWindow / kStretches);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        cost = (static_cast<double>(end.tv_sec - start.tv_sec) * 1e6 +
-                static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e3) /
-               (kWindow / kStretches);
-    }
-    std::nth_element(costs.begin(), costs.begin() + kStretches / 2, costs.end());
-    return costs[kStretches / 2];
+    return medianMicrosecondsEach(kWindow, [&](int count) { shown.add(count); });
 }
 
 // 150,000 exchanges, the last 50,000 of them with the ring full. Counters: microseconds an
@@ -128,12 +94,5 @@ BENCHMARK(hundredFiftyThousandExchanges)->Iterations(1)->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

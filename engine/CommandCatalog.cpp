@@ -27,7 +27,7 @@ const char* memoryName(const std::vector<std::string>& fields) {
     return fields.size() > 1 ? "readMemoryArea" : "memoryAreaSize";
 }
 
-std::vector<FieldSpec> dateTime() {
+std::vector<FieldLayout> dateTime() {
     return {{"year", F::Number},
             {"month", F::Number},
             {"day", F::Number},
@@ -35,15 +35,16 @@ std::vector<FieldSpec> dateTime() {
             {"minute", F::Number}};
 }
 
-std::vector<FieldSpec> joined(std::vector<FieldSpec> first, const std::vector<FieldSpec>& rest) {
+std::vector<FieldLayout> joined(std::vector<FieldLayout> first,
+                                const std::vector<FieldLayout>& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
 }
 
-std::vector<FieldSpec> numbered(const char* prefix, int count, F format) {
+std::vector<FieldLayout> numbered(const char* prefix, int count, F format) {
     // The names must outlive the table, which lives as long as the program.
     static std::deque<std::string> names;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     for (int i = 1; i <= count; ++i) {
         names.push_back(std::string(prefix) + std::to_string(i));
         fields.push_back({names.back().c_str(), format});
@@ -51,12 +52,12 @@ std::vector<FieldSpec> numbered(const char* prefix, int count, F format) {
     return fields;
 }
 
-std::vector<FieldSpec> linesWithFlags(int count) {
+std::vector<FieldLayout> linesWithFlags(int count) {
     return joined(numbered("line", count, F::Text), numbered("double", count, F::Number));
 }
 
-std::vector<CommandSpec> makeCatalog() {
-    const std::vector<FieldSpec> article = {
+std::vector<CommandEntry> makeCatalog() {
+    const std::vector<FieldLayout> article = {
         {"name", F::Text}, {"price", F::Amount2}, {"taxRate", F::Number}, {"unit", F::Number}};
     return {
         {"*t", "openReceipt", {{"registerNumber", F::Text}, {"cashier", F::Text}}, {}},
@@ -139,15 +140,16 @@ std::vector<CommandSpec> makeCatalog() {
 
 } // namespace
 
-const std::vector<CommandSpec>& allCommands() {
-    static const std::vector<CommandSpec> catalog = makeCatalog();
+const std::vector<CommandEntry>& allCommands() {
+    static const std::vector<CommandEntry> catalog = makeCatalog();
     return catalog;
 }
 
-const CommandSpec* findCommand(std::string_view code) {
+const CommandEntry* findCommand(std::string_view code) {
     const auto& catalog = allCommands();
-    const auto found = std::find_if(catalog.begin(), catalog.end(),
-                                    [code](const CommandSpec& spec) { return spec.code == code; });
+    const auto found =
+        std::find_if(catalog.begin(), catalog.end(),
+                     [code](const CommandEntry& entry) { return entry.code == code; });
     return found == catalog.end() ? nullptr : &*found;
 }
 

@@ -15,7 +15,7 @@ enum class FieldFormat {
     HexBytes // pairs of hex digits, one byte each
 };
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     FieldFormat format;
 };
@@ -23,23 +23,23 @@ struct FieldSpec {
 // One command code the engine sends: its name and the layouts of its request and its reply, in
 // field order. A layout shorter than what came means the rest repeats its last field (the nine
 // rates, the thirteen totals); an empty one, nothing is expected.
-struct CommandSpec {
+struct CommandEntry {
     const char* code;
     const char* name;
-    std::vector<FieldSpec> request;
-    std::vector<FieldSpec> reply;
+    std::vector<FieldLayout> request;
+    std::vector<FieldLayout> reply;
     // The operation's name where one code serves several, chosen by the request's first field
     // ("$y" 1 reads the logo switch, 2 the advertising one); null when there is one.
     const char* (*nameFor)(const std::vector<std::string>& requestFields) = nullptr;
     // The reply's layout when nameFor chose the other operation and its reply differs ("$q" asked
     // for a chunk instead of the size); empty when the same.
-    std::vector<FieldSpec> otherReply = {};
+    std::vector<FieldLayout> otherReply = {};
 };
 
-// The spec of a code, or null for a code the engine never sends.
-const CommandSpec* findCommand(std::string_view code);
+// The catalogue entry of a code, or null for a code the engine never sends.
+const CommandEntry* findCommand(std::string_view code);
 
 // Every code the engine sends, in the order of the register's command families.
-const std::vector<CommandSpec>& allCommands();
+const std::vector<CommandEntry>& allCommands();
 
 } // namespace dravlin

@@ -15,7 +15,7 @@ bool isTerminator(char c) {
 }
 
 std::vector<DecodedField> splitFields(const std::string& text,
-                                      const std::vector<FieldSpec>& layout) {
+                                      const std::vector<FieldLayout>& layout) {
     std::vector<DecodedField> fields;
     std::size_t from = 0;
     while (from < text.size()) {
@@ -45,8 +45,8 @@ std::vector<std::string> valuesOf(const std::vector<DecodedField>& fields) {
     return values;
 }
 
-const std::vector<FieldSpec>& replyLayout(const CommandSpec& spec, const std::string& name) {
-    return !spec.otherReply.empty() && name != spec.name ? spec.otherReply : spec.reply;
+const std::vector<FieldLayout>& replyLayout(const CommandEntry& entry, const std::string& name) {
+    return !entry.otherReply.empty() && name != entry.name ? entry.otherReply : entry.reply;
 }
 
 std::string withPoint(const std::string& digits, int decimals) {
@@ -86,11 +86,11 @@ DecodedFrame decodeFrame(const std::string& bytes) {
 DecodedRequest decodeRequest(const std::string& payload) {
     DecodedRequest request;
     request.code = payload.substr(0, 2);
-    const CommandSpec* spec = request.code.size() == 2 ? findCommand(request.code) : nullptr;
+    const CommandEntry* entry = request.code.size() == 2 ? findCommand(request.code) : nullptr;
     request.fields = splitFields(payload.substr(request.code.size()),
-                                 spec ? spec->request : std::vector<FieldSpec>{});
-    if (spec) {
-        request.name = spec->nameFor ? spec->nameFor(valuesOf(request.fields)) : spec->name;
+                                 entry ? entry->request : std::vector<FieldLayout>{});
+    if (entry) {
+        request.name = entry->nameFor ? entry->nameFor(valuesOf(request.fields)) : entry->name;
     }
     return request;
 }
@@ -130,9 +130,9 @@ DecodedReply decodeReply(const std::string& requestPayload, const std::string& r
     reply.status = 0;
     reply.statusText = statusText(0);
     const DecodedRequest request = decodeRequest(requestPayload);
-    const CommandSpec* spec = findCommand(request.code);
+    const CommandEntry* entry = findCommand(request.code);
     reply.fields =
-        splitFields(body, spec ? replyLayout(*spec, request.name) : std::vector<FieldSpec>{});
+        splitFields(body, entry ? replyLayout(*entry, request.name) : std::vector<FieldLayout>{});
     return reply;
 }
 

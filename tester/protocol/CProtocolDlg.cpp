@@ -32,10 +32,10 @@ CProtocolDlg::CProtocolDlg(ScreenContext context, ProtocolLog& log, std::functio
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
 
     ui_->commandCombo->addItem(QStringLiteral("Sve"), QString());
-    for (const auto& spec : dravlin::allCommands()) {
-        ui_->commandCombo->addItem(QStringLiteral("%1 %2").arg(QString::fromLatin1(spec.code),
-                                                               QString::fromLatin1(spec.name)),
-                                   QString::fromLatin1(spec.code));
+    for (const auto& entry : dravlin::allCommands()) {
+        ui_->commandCombo->addItem(QStringLiteral("%1 %2").arg(QString::fromLatin1(entry.code),
+                                                               QString::fromLatin1(entry.name)),
+                                   QString::fromLatin1(entry.code));
     }
     ui_->commandCombo->addItem(QStringLiteral("ENQ"), QStringLiteral("ENQ"));
 

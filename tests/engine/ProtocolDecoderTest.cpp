@@ -141,8 +141,8 @@ TEST(ProtocolDecoderTest, NamesEveryCodeTheEngineSendsAndReadsItsReplyLayout) {
         codes.insert(request.code);
     }
     // The table covers the whole catalogue, so a code added there gets a case here.
-    for (const auto& spec : allCommands()) {
-        EXPECT_TRUE(codes.count(spec.code)) << spec.code;
+    for (const auto& entry : allCommands()) {
+        EXPECT_TRUE(codes.count(entry.code)) << entry.code;
     }
 }
 
