@@ -6,8 +6,8 @@
 #include "QtBenchSupport.h"
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "articles/CPLUListDialog.h"
+#include "monitor/CConnectionMonitorDlg.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -9,10 +9,10 @@
 //             paced: the port's own work (the kernel's is not counted; strace -c counts its calls)
 #include "ComPort.h"
 #include "EcrSession.h"
-#include "EmulatorProcess.h"
 #include "FakeClock.h"
 #include "Frame.h"
 #include "ScriptedLink.h"
+#include "SimProcess.h"
 #include "Text.h"
 
 #include <cstdio>
@@ -49,7 +49,10 @@ int runScripted(int count) {
 }
 
 int runOnPty(int count) {
-    EmulatorProcess emulator({"--articles", "0", "--roll", "/dev/null"});
+    simtest::SimProcess emulator({"--articles", "0", "--roll", "/dev/null"});
+    if (emulator.device().empty()) {
+        throw std::runtime_error(emulator.startText());
+    }
     ::setenv("DRAVLIN_COM8", emulator.device().c_str(), 1);
     ComPort port(PortSettings(8, 115200, port::kEightDataBits, port::kNoParity, port::kOneStopBit,
                               port::kNoHandshake, port::kDtrOff));

@@ -12,9 +12,9 @@
 // --receipts=N (default 200).
 #include "ComPort.h"
 #include "EcrSession.h"
-#include "EmulatorProcess.h"
 #include "Errors.h"
 #include "SessionClock.h"
+#include "SimProcess.h"
 #include "Text.h"
 
 #include <benchmark/benchmark.h>
@@ -103,7 +103,10 @@ private:
 };
 
 // Points the port number at the emulator's device.
-PortSettings portOn(const EmulatorProcess& emulator, int port, int baud) {
+PortSettings portOn(const simtest::SimProcess& emulator, int port, int baud) {
+    if (emulator.device().empty()) {
+        throw std::runtime_error(emulator.startText());
+    }
     ::setenv(("DRAVLIN_COM" + std::to_string(port)).c_str(), emulator.device().c_str(), 1);
     // Unpaced, the emulator takes any speed; the port still needs one of its own.
     return PortSettings(port, baud > 0 ? baud : 115200, port::kEightDataBits, port::kNoParity,
@@ -140,7 +143,7 @@ struct Rig {
         generated = true;
     }
 
-    EmulatorProcess emulator;
+    simtest::SimProcess emulator;
     LineCounts counts;
     ComPort port;
     CountingLink link;

@@ -1,9 +1,9 @@
 // The connection monitor through long load tests: a block must cost the same at the 100,000th as
 // at the first, and the memory must stay bounded, whether the event loop runs meanwhile (a load
 // test lets it run every few milliseconds) or not at all (a script driving the session itself).
-#include "CConnectionMonitorDlg.h"
-#include "Prompts.h"
 #include "QtBenchSupport.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/Prompts.h"
 
 #include <QApplication>
 

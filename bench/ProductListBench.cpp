@@ -4,9 +4,9 @@
 // notices. Each figure is fitted to O(N): the fit's coefficient is the cost a product, and a small
 // RMS says the cost is linear.
 #include "ProductFile.h"
+#include "ProductListModel.h"
 #include "ShellFixture.h"
 #include "sales/CProdajaDlg.h"
-#include "sales/ProductListModel.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // at the first (the ring is full from then on and drops its oldest rows), and memory must stay
 // bounded.
 #include "Frame.h"
-#include "Prompts.h"
 #include "QtBenchSupport.h"
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ProtocolLog.h"
+#include "screens/Prompts.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 // What the benchmarks of the windows share: a process's memory, a cost that another program on a
 // busy machine cannot inflate, prompts nobody answers, and a main that runs offscreen.
-#include "Prompts.h"
+#include "screens/Prompts.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 #include "DemoPrompts.h"
 #include "DialogKeys.h"
 #include "DravlinApi.h"
-#include "Text.h"
+#include "SaleRules.h"
 
 #include "ui_CSaleDlg.h"
 
@@ -17,15 +17,12 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 
-using dravlin::parseAmount;
+namespace sale = dravlin::sale;
 
 namespace {
 
 std::int32_t money(const QString& text) {
-    return parseAmount(encodeCp1250(text), 2);
-}
-std::int32_t quantityOf(const QString& text) {
-    return parseAmount(encodeCp1250(text), 3);
+    return sale::moneyOf(encodeCp1250(text));
 }
 
 } // namespace
@@ -139,7 +136,8 @@ void CSaleDlg::keyPressEvent(QKeyEvent* event) {
 
 void CSaleDlg::nameEdited() {
     takeOver();
-    if (fields.name.isEmpty() || fields.name.size() >= 3) {
+    if (sale::nameEditFilters(static_cast<std::size_t>(fields.name.size()),
+                              dravlin::EmptyName::ShowsAll)) {
         refillList();
     }
 }
@@ -178,9 +176,9 @@ void CSaleDlg::focusBarcode() {
 
 void CSaleDlg::sellByBarcode() {
     takeOver();
-    const dravlin::ProductRecord* found =
-        dravlin::findProductByBarcode(products_, encodeCp1250(fields.barcode));
-    if (!found) {
+    const std::optional<dravlin::SaleLine> line = sale::lineForBarcode(
+        products_, encodeCp1250(fields.barcode), encodeCp1250(fields.quantity), fields.voidFlag);
+    if (!line) {
         prompts_.showMessage(QStringLiteral("Nepoznat barkod ?"));
         return;
     }
@@ -188,15 +186,9 @@ void CSaleDlg::sellByBarcode() {
     if (!library) {
         return;
     }
-    const dravlin::ProductRecord product = *found;
-    fields.name = decodeCp1250(product.name);
-    const std::int32_t quantity = quantityOf(fields.quantity);
-    if (fields.voidFlag) {
-        library->voidPlu(product.name, product.price, quantity);
-    } else {
-        library->sellPlu(product.name, product.price, quantity, product.rate, product.unitCode);
-    }
-    fields.voidFlag = false;
+    fields.name = decodeCp1250(line->name);
+    send(*library, *line);
+    sale::clearAfterLine(fields, dravlin::LineSource::Barcode);
     showFields();
     focusBarcode();
 }
@@ -211,19 +203,20 @@ void CSaleDlg::sellFromList() {
     if (!library) {
         return;
     }
-    const std::string name = encodeCp1250(fields.name);
-    const std::int32_t price = money(model_.cellText(row, ProductListModel::Price));
-    const std::int32_t rate =
-        dravlin::readNumber(encodeCp1250(model_.cellText(row, ProductListModel::Rate)));
-    const std::int32_t quantity = quantityOf(fields.quantity);
-    if (fields.voidFlag) {
-        library->voidPlu(name, price, quantity);
-    } else {
-        library->sellPlu(name, price, quantity, rate, 0);
-    }
-    fields.quantity.clear();
-    fields.voidFlag = false;
+    send(*library, sale::lineForRow(encodeCp1250(fields.name),
+                                    encodeCp1250(model_.cellText(row, ProductListModel::Price)),
+                                    encodeCp1250(model_.cellText(row, ProductListModel::Rate)),
+                                    encodeCp1250(fields.quantity), fields.voidFlag));
+    sale::clearAfterLine(fields, dravlin::LineSource::ListRow);
     showFields();
+}
+
+void CSaleDlg::send(DravlinApi& library, const dravlin::SaleLine& line) {
+    if (line.isVoid) {
+        library.voidPlu(line.name, line.price, line.quantity);
+    } else {
+        library.sellPlu(line.name, line.price, line.quantity, line.rate, line.unitCode);
+    }
 }
 
 // Not taken over first: what was typed since the last action gives way to the fields it left.
@@ -245,12 +238,7 @@ void CSaleDlg::pay() {
         return;
     }
     library->pay(money(fields.cash), money(fields.cheque), money(fields.card));
-    fields.name.clear();
-    fields.quantity.clear();
-    fields.barcode.clear();
-    fields.cash.clear();
-    fields.cheque.clear();
-    fields.card.clear();
+    sale::clearAfterPayment(fields, dravlin::PaymentClears::ProductAndAmounts);
     showFields();
     focusBarcode();
 }

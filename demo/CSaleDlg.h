@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ProductFile.h"
-#include "sales/ProductListModel.h"
+#include "ProductListModel.h"
+#include "SaleRules.h"
 
 #include <QDialog>
 #include <QString>
@@ -64,6 +65,7 @@ private:
     void pickRow();
     void sellByBarcode();
     void sellFromList();
+    static void send(DravlinApi& library, const dravlin::SaleLine& line);
     void subtotal();
     void pay();
     void openAdverts();

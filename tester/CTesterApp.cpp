@@ -1,7 +1,7 @@
 #include "CTesterApp.h"
 
 #include "CTesterMainDlg.h"
-#include "QtPrompts.h"
+#include "screens/QtPrompts.h"
 
 #include <QCommandLineParser>
 #include <QIcon>

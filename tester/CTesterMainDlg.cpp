@@ -5,15 +5,15 @@
 #include "protocol/ProtocolLog.h"
 
 #include "CAboutDlg.h"
-#include "CConSettingDlg.h"
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "ComPort.h"
 #include "Errors.h"
-#include "Guard.h"
 #include "MainMenu.h"
 #include "ScreenCatalogue.h"
-#include "ShellHooks.h"
+#include "connection/CConSettingDlg.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
+#include "screens/Guard.h"
+#include "screens/ShellHooks.h"
 
 #include "ui_CTesterMainDlg.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "EcrSession.h"
-#include "LongOperation.h"
 #include "PortSettings.h"
-#include "Prompts.h"
-#include "ScreenContext.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
 #include "SerialLink.h"
-#include "UiClock.h"
+#include "screens/LongOperation.h"
+#include "screens/Prompts.h"
+#include "screens/ScreenContext.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
+#include "screens/UiClock.h"
 
 #include <QDialog>
 #include <QHash>

@@ -5,8 +5,8 @@
 #include "CPLUREPORTSDlg.h"
 #include "Cp1250.h"
 #include "MainMenu.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
 
 void registerArticleScreens(ScreenTable& table, ScreenHost& host) {
     CPLUListDialog& list =

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArticleListModel.h"
-#include "ScreenContext.h"
+#include "screens/ScreenContext.h"
 
 #include <QDialog>
 

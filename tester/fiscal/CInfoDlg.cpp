@@ -1,7 +1,7 @@
 #include "CInfoDlg.h"
 
 #include "Cp1250.h"
-#include "WholeNumberField.h"
+#include "screens/WholeNumberField.h"
 
 #include "ui_CInfoDlg.h"
 

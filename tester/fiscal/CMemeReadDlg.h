@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenContext.h"
+#include "screens/ScreenContext.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Records.h"
-#include "ScreenContext.h"
+#include "screens/ScreenContext.h"
 
 #include <QDate>
 #include <QDialog>

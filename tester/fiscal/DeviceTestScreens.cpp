@@ -4,8 +4,8 @@
 #include "CInfoDlg.h"
 #include "CMemeReadDlg.h"
 #include "MainMenu.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
 
 namespace {
 

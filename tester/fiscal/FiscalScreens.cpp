@@ -7,8 +7,8 @@
 #include "CTaxRateDlg.h"
 #include "DeviceTestScreens.h"
 #include "MainMenu.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "CAdvertDlg.h"
 #include "CGrafikaDlg.h"
 #include "MainMenu.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
 
 void registerGraphicsScreens(ScreenTable& table, ScreenHost& host) {
     CAdvertDlg& advert =

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProtocolLog.h"
-#include "ScreenContext.h"
+#include "screens/ScreenContext.h"
 
 #include <QDialog>
 

@@ -1,8 +1,7 @@
 #include "CProdajaDlg.h"
 
-#include "Amount.h"
 #include "Cp1250.h"
-#include "Text.h"
+#include "SaleRules.h"
 
 #include "ui_CProdajaDlg.h"
 
@@ -11,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-using dravlin::parseAmount;
+namespace sale = dravlin::sale;
 
 namespace {
 
@@ -19,10 +18,7 @@ const QString kSell = QStringLiteral("Prodaj >>");
 const QString kVoid = QStringLiteral("Storniraj !!");
 
 std::int32_t money(const QString& text) {
-    return parseAmount(encodeCp1250(text), 2);
-}
-std::int32_t quantityOf(const QString& text) {
-    return parseAmount(encodeCp1250(text), 3);
+    return sale::moneyOf(encodeCp1250(text));
 }
 
 } // namespace
@@ -120,25 +116,28 @@ void CProdajaDlg::focusBarcode() {
 
 void CProdajaDlg::sellByBarcode() {
     takeOver();
-    const dravlin::ProductRecord* product =
-        dravlin::findProductByBarcode(products_, encodeCp1250(fields.barcode));
-    if (!product) {
+    // A copy: nothing below may depend on the list staying as it is while the register is asked.
+    const std::optional<dravlin::SaleLine> line = sale::lineForBarcode(
+        products_, encodeCp1250(fields.barcode), encodeCp1250(fields.quantity), fields.voidFlag);
+    if (!line) {
         context_.prompts().showMessage(QStringLiteral("Nepoznat barkod ?"));
         return;
     }
-    // Copied before the register is asked: nothing below may depend on the list staying as it is.
-    const dravlin::ProductRecord sold = *product;
-    fields.name = decodeCp1250(sold.name);
-    dravlin::EcrSession& ecr = context_.session();
-    if (fields.voidFlag) {
-        ecr.voidLine(sold.name, sold.price, quantityOf(fields.quantity));
-    } else {
-        ecr.sellLine(sold.name, sold.price, quantityOf(fields.quantity), sold.rate, sold.unitCode);
-    }
-    fields.voidFlag = false;
+    fields.name = decodeCp1250(line->name);
+    send(*line);
+    sale::clearAfterLine(fields, dravlin::LineSource::Barcode);
     showSellCaption();
     showFields();
     focusBarcode();
+}
+
+void CProdajaDlg::send(const dravlin::SaleLine& line) {
+    dravlin::EcrSession& ecr = context_.session();
+    if (line.isVoid) {
+        ecr.voidLine(line.name, line.price, line.quantity);
+    } else {
+        ecr.sellLine(line.name, line.price, line.quantity, line.rate, line.unitCode);
+    }
 }
 
 int CProdajaDlg::takeSelectedRow() {
@@ -159,18 +158,11 @@ void CProdajaDlg::sellFromList() {
     if (row < 0) {
         return;
     }
-    const std::int32_t price = money(model_.cellText(row, ProductListModel::Price));
-    const std::int32_t rate =
-        dravlin::readNumber(encodeCp1250(model_.cellText(row, ProductListModel::Rate)));
-    dravlin::EcrSession& ecr = context_.session();
-    const std::string name = encodeCp1250(fields.name);
-    if (fields.voidFlag) {
-        ecr.voidLine(name, price, quantityOf(fields.quantity));
-    } else {
-        ecr.sellLine(name, price, quantityOf(fields.quantity), rate, 0);
-    }
-    fields.quantity.clear();
-    fields.voidFlag = false;
+    send(sale::lineForRow(encodeCp1250(fields.name),
+                          encodeCp1250(model_.cellText(row, ProductListModel::Price)),
+                          encodeCp1250(model_.cellText(row, ProductListModel::Rate)),
+                          encodeCp1250(fields.quantity), fields.voidFlag));
+    sale::clearAfterLine(fields, dravlin::LineSource::ListRow);
     showSellCaption();
     showFields();
 }
@@ -194,7 +186,8 @@ void CProdajaDlg::lookUpBarcode() {
 
 void CProdajaDlg::nameEdited() {
     takeOver();
-    if (fields.name.size() >= 3) {
+    if (sale::nameEditFilters(static_cast<std::size_t>(fields.name.size()),
+                              dravlin::EmptyName::KeepsList)) {
         fillProductList();
     }
 }
@@ -213,9 +206,7 @@ void CProdajaDlg::subtotal() {
 void CProdajaDlg::pay() {
     takeOver();
     context_.session().payReceipt(money(fields.cash), money(fields.cheque), money(fields.card));
-    fields.name.clear();
-    fields.quantity.clear();
-    fields.barcode.clear();
+    sale::clearAfterPayment(fields, dravlin::PaymentClears::ProductFields);
     showFields();
     focusBarcode();
 }

@@ -2,7 +2,8 @@
 
 #include "ProductFile.h"
 #include "ProductListModel.h"
-#include "ScreenContext.h"
+#include "SaleRules.h"
+#include "screens/ScreenContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -58,6 +59,7 @@ private:
     void sizeColumns();
     void sellByBarcode();
     void sellFromList();
+    void send(const dravlin::SaleLine& line);
     void pickRow();
     void lookUpBarcode();
     void nameEdited();

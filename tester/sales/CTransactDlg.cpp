@@ -2,7 +2,7 @@
 
 #include "Amount.h"
 #include "Cp1250.h"
-#include "WholeNumberField.h"
+#include "screens/WholeNumberField.h"
 
 #include "ui_CTransactDlg.h"
 

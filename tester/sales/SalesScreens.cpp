@@ -6,8 +6,8 @@
 #include "CTransactDlg.h"
 #include "Cp1250.h"
 #include "MainMenu.h"
-#include "ScreenHost.h"
-#include "ScreenTable.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenTable.h"
 
 void registerSalesScreens(ScreenTable& table, ScreenHost& host) {
     // Long-lived: the typed values stay from one opening to the next, as shown at the last close

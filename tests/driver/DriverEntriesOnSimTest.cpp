@@ -1,7 +1,7 @@
 // The entries the demo only looks up, in-process against dravlin-sim: each reaches the register
 // and does what the header says.
 #include "Dravlin.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 

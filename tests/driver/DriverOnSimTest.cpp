@@ -2,7 +2,7 @@
 // register's paper roll must show it.
 #include "DriverOnSimSales.h"
 #include "RollLines.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -24,50 +24,26 @@ struct ProgramRun {
 // Runs a program with its standard output and error in one pipe, reading until it closes; the
 // program is killed if that takes longer than limitMs.
 ProgramRun runBounded(std::vector<std::string> args, int limitMs) {
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
     ProgramRun run;
-    if (failed != 0) {
-        ::close(out[0]);
-        run.output = "cannot start " + args[0];
-        return run;
-    }
+    ChildProcess program(std::move(args), ChildProcess::Errors::WithOutput);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     for (char buffer[512];;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{program.output(), POLLIN, 0};
         if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
-            kill(pid, SIGKILL);
             run.output += "\n[killed after " + std::to_string(limitMs) + " ms]";
-            break;
+            run.status = program.reap(0);
+            return run;
         }
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(program.output(), buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
         run.output.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(out[0]);
-    waitpid(pid, &run.status, 0);
+    run.status = program.reap(limitMs);
     return run;
 }
 

@@ -4,7 +4,7 @@
 #include "Errors.h"
 #include "Frame.h"
 
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 

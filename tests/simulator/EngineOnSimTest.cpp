@@ -3,7 +3,7 @@
 #include "ComPort.h"
 #include "EcrSession.h"
 #include "Errors.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>

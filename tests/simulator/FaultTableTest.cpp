@@ -9,7 +9,7 @@
 #include "EcrSession.h"
 #include "Errors.h"
 #include "RollLines.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 

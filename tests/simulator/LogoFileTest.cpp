@@ -4,7 +4,7 @@
 #include "EcrSession.h"
 #include "LogoRows.h"
 #include "LogoUpload.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "EcrSession.h"
 #include "ProductFile.h"
 #include "RollLines.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 

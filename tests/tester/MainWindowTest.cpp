@@ -1,10 +1,10 @@
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
-#include "Guard.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
+#include "screens/Guard.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Before any Qt header: the simulator's PaperRoll has a member named emit, Qt's keyword macro.
 #include "SimulatedLink.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>

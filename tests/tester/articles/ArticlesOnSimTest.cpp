@@ -1,14 +1,14 @@
 // The article list against dravlin-sim in a process of its own, on its pseudo-terminal, with the
 // line paced at 19200 baud: the load test, the walk and the save as a user does them, with the
 // timing of a real serial line.
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
-#include "ShellHooks.h"
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
 #include "articles/CPLUListDialog.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
+#include "screens/ShellHooks.h"
 
 #include <QFile>
 #include <QPushButton>

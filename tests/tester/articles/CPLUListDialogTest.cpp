@@ -1,10 +1,10 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "TestRegistry.h"
 #include "articles/CPLUListDialog.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CProgressUnivDlg.h"
-#include "ShellHooks.h"
 #include "TestRegistry.h"
 #include "fiscal/CMemeReadDlg.h"
+#include "screens/CProgressUnivDlg.h"
+#include "screens/ShellHooks.h"
 
 #include <QDir>
 #include <QFile>

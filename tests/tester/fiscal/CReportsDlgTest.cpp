@@ -1,9 +1,9 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CProgressUnivDlg.h"
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
 #include "graphics/CGrafikaDlg.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QCheckBox>
 #include <QFile>

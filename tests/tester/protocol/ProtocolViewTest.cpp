@@ -1,13 +1,13 @@
 // Before any Qt header: the simulator's PaperRoll has a member named emit, Qt's keyword macro.
 #include "SimulatedLink.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "FakeClock.h"
 #include "Frame.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "Transcript.h"
+#include "monitor/CConnectionMonitorDlg.h"
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ExchangeFormat.h"
 #include "protocol/ProtocolLog.h"

@@ -1,8 +1,8 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
 #include "sales/CProdajaDlg.h"
 
 #include <QCheckBox>

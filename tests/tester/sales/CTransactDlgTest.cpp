@@ -1,8 +1,8 @@
 // Before any Qt header: the simulator's PaperRoll has a member named emit, Qt's keyword macro.
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -5,15 +5,15 @@
 #include "SimShell.h"
 
 #include "CAboutDlg.h"
-#include "CConSettingDlg.h"
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
+#include "connection/CConSettingDlg.h"
+#include "monitor/CConnectionMonitorDlg.h"
 #include "sales/CProdajaDlg.h"
 #include "sales/CTotalDlg.h"
 #include "sales/CTranStartDlg.h"
 #include "sales/CTransactDlg.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompts.h"
+#include "screens/Prompts.h"
 
 #include <QString>
 

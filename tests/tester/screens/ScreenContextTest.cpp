@@ -1,4 +1,4 @@
-#include "ScreenContext.h"
+#include "screens/ScreenContext.h"
 #include "CTesterMainDlg.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"

@@ -1,8 +1,8 @@
 #include "CConnectionMonitorDlg.h"
 
 #include "Cp1250.h"
-#include "Guard.h"
 #include "PaneModel.h"
+#include "screens/Guard.h"
 
 #include "ui_CConnectionMonitorDlg.h"
 

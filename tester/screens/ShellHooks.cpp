@@ -1,8 +1,8 @@
 #include "ShellHooks.h"
 
-#include "CConnectionMonitorDlg.h"
 #include "CTesterMainDlg.h"
 #include "Cp1250.h"
+#include "monitor/CConnectionMonitorDlg.h"
 
 #include <QCoreApplication>
 

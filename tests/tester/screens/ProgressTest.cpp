@@ -1,7 +1,7 @@
-#include "CProgressUnivDlg.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QProgressBar>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "WholeNumberField.h"
+#include "screens/WholeNumberField.h"
 #include "TestRegistry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "MonitorFormat.h"
-#include "PaneLog.h"
+#include "monitor/MonitorFormat.h"
 #include "TestRegistry.h"
+#include "monitor/PaneLog.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "CConnectionMonitorDlg.h"
 #include "MainMenu.h"
-#include "MonitorFormat.h"
 #include "ShellFixture.h"
-#include "ShellHooks.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "monitor/MonitorFormat.h"
+#include "screens/ShellHooks.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
-#include "CConnectionMonitorDlg.h"
-#include "CProgressUnivDlg.h"
-#include "LongOperation.h"
-#include "ShellHooks.h"
 #include "TestRegistry.h"
+#include "monitor/CConnectionMonitorDlg.h"
+#include "screens/CProgressUnivDlg.h"
+#include "screens/LongOperation.h"
+#include "screens/ShellHooks.h"
 
 #include <QLabel>
 #include <QPushButton>
