@@ -2,21 +2,13 @@
 #include "Dravlin.h"
 
 #include "EntryGuard.h"
+#include "StatusCodes.h"
 #include "WholeFile.h"
 
 #include <sstream>
 
 using namespace dravlin;
 using namespace dravlin::driver;
-
-namespace {
-
-// "Error opening file!" in the engine's table of link error codes.
-constexpr int kErrorOpeningFile = 19;
-// The register's "no such article": what a walk of an empty database ends on.
-constexpr int kNoSuchArticle = 20;
-
-} // namespace
 
 int DravlinSendPLU(const char* name, int price, int rate, int unit) {
     return runCommand({name}, [&](EcrSession& session) {
@@ -35,7 +27,8 @@ int DravlinSavePLU(const char* path) {
         EcrSession& session = state.session();
         session.readAllArticles();
         // An empty database answers the walk's reads with a refusal the walk takes for a name.
-        const bool empty = lastStatus() == kNoSuchArticle && session.articles().size() == 1;
+        const bool empty =
+            lastStatus() == status::kUnknownArticle && session.articles().size() == 1;
         if (!empty) {
             requireAccepted();
         }

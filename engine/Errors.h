@@ -25,6 +25,7 @@ enum LinkErrorCode : int {
     kErrorTimeout = 10,
     kErrorSync = 16,
     kErrorChecksum = 17,
+    kErrorOpeningFile = 19, // a file the caller named cannot be read or written
 };
 
 constexpr int kLinkErrorCount = 20;

@@ -61,7 +61,7 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
 // would be refused the same way, with nothing the user could do but restart.
 void ReceiptCommands::cancelReceipt() {
     execute("*x", ParamList{});
-    if (lastReplyUnderstood() && (lastStatus() == 0 || lastStatus() == kStatusNoTransaction)) {
+    if (lastReplyUnderstood() && (lastStatus() == 0 || lastStatus() == status::kNoTransaction)) {
         receiptOpen_ = false;
     }
 }

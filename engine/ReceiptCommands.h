@@ -1,14 +1,12 @@
 #pragma once
 
 #include "EcrProtocol.h"
+#include "StatusCodes.h"
 
 #include <cstdint>
 #include <string>
 
 namespace dravlin {
-
-// The register's status for a receipt command when no receipt is open.
-inline constexpr int kStatusNoTransaction = 58;
 
 // A sales receipt on the register. Amounts are hundredths, quantities thousandths; the tax rate is
 // the register's rate number and the unit an index into the unit list.

@@ -26,7 +26,7 @@ std::string RegisterModel::sellLine(const std::string& params) {
         return refuse(status::kParameterCount);
     }
     if (!receipt_) {
-        return refuse(status::kReceiptClosed);
+        return refuse(status::kNoTransaction);
     }
     const auto numbers = parseNumbers(*fields, 1, 4);
     if (!numbers) {
@@ -77,7 +77,7 @@ std::string RegisterModel::voidLine(const std::string& params) {
         return refuse(status::kParameterCount);
     }
     if (!receipt_) {
-        return refuse(status::kReceiptClosed);
+        return refuse(status::kNoTransaction);
     }
     const auto numbers = parseNumbers(*fields, 1, 2);
     if (!numbers) {
@@ -106,7 +106,7 @@ std::string RegisterModel::subtotal(const std::string& params) {
         return refuse(status::kParameterCount);
     }
     if (!receipt_) {
-        return refuse(status::kReceiptClosed);
+        return refuse(status::kNoTransaction);
     }
     return accept(numberText(receipt_->total()));
 }
@@ -117,7 +117,7 @@ std::string RegisterModel::payReceipt(const std::string& params) {
         return refuse(status::kParameterCount);
     }
     if (!receipt_) {
-        return refuse(status::kReceiptClosed);
+        return refuse(status::kNoTransaction);
     }
     const auto amounts = parseNumbers(*fields, 0, 3);
     if (!amounts) {
@@ -150,7 +150,7 @@ std::string RegisterModel::cancelReceipt(const std::string& params) {
         return refuse(status::kParameterCount);
     }
     if (!receipt_) {
-        return refuse(status::kReceiptClosed);
+        return refuse(status::kNoTransaction);
     }
     sim::printReceiptCancelled(roll_, *receipt_);
     receipt_.reset();

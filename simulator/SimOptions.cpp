@@ -136,8 +136,9 @@ Its paper roll (receipts, reports, info prints) and the customer display changes
 (lines starting "[displej]") are written as text, one line per printed line.
 
 Options:
-  --baud N            pace outgoing bytes at N baud, 10 bits a byte (0 = no pacing;
-                      default 0)
+  --baud N            pace the line both ways at N baud, 10 bits a byte: a request is
+                      heard once its bytes have crossed, a reply goes out as fast as
+                      the wire takes it (0 = no pacing; default 0)
   --busy-ms N         how long printing a daily, periodic or interim report keeps the
                       register busy, in ms (default 4000); ENQ is answered with 0xC1
                       meanwhile, and the reply frame follows when the printing ends

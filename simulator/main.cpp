@@ -40,8 +40,6 @@ bool makeLinkFile(const std::string& path, const std::string& target) {
     return true;
 }
 
-// Replaces folder/logo.pbm with the logo, whole: a viewer open on the file never reads half of
-// one. A failure is reported and the register goes on; the logo is still in it.
 // Plays the register's side of a transcript on a new pseudo-terminal until a signal comes.
 int serveReplay(const dravlin::sim::SimOptions& options, const volatile std::sig_atomic_t& stop,
                 const sigset_t& waitMask) {
@@ -73,6 +71,8 @@ int serveReplay(const dravlin::sim::SimOptions& options, const volatile std::sig
     return 0;
 }
 
+// Replaces folder/logo.pbm with the logo, whole: a viewer open on the file never reads half of
+// one. A failure is reported and the register goes on; the logo is still in it.
 void writeLogoFile(const std::filesystem::path& folder, const dravlin::sim::Logo& logo) {
     namespace fs = std::filesystem;
     std::error_code error;

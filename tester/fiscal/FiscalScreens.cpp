@@ -19,8 +19,15 @@ void readClockInto(ScreenHost& host, CSetTimeDlg& screen) {
     dravlin::ClockRecord clock;
     try {
         clock = host.screenContext().session().readClock();
-    } catch (const dravlin::CommError&) {
-        host.screenContext().prompts().showWarning(QStringLiteral("Greska u komunikaciji"));
+    } catch (const dravlin::CommError& error) {
+        // The screen still opens, but what the general error path does with a link failure
+        // happens here too: a device that has gone is closed and said so, and the protocol view
+        // closes the exchange.
+        if (noteLinkFailure(error)) {
+            host.screenContext().prompts().showMessage(describeLostDevice(error));
+        } else {
+            host.screenContext().prompts().showWarning(QStringLiteral("Greska u komunikaciji"));
+        }
         return;
     }
     if (const auto dateTime = CSetTimeDlg::clockDateTime(clock)) {

@@ -84,6 +84,13 @@ QString describeLostDevice(const dravlin::CommError& error) {
            kStopped;
 }
 
+bool noteLinkFailure(const dravlin::CommError& error) {
+    if (gLinkErrorObserver) {
+        gLinkErrorObserver(error.code);
+    }
+    return gLostDeviceCheck && gLostDeviceCheck();
+}
+
 bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action) {
     const Prompts::OwnerScope scope(prompts, owner);
     try {
@@ -92,10 +99,7 @@ bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& a
     } catch (const OperationStopped&) {
         return false;
     } catch (const dravlin::CommError& error) {
-        if (gLinkErrorObserver) {
-            gLinkErrorObserver(error.code);
-        }
-        const bool lost = gLostDeviceCheck && gLostDeviceCheck();
+        const bool lost = noteLinkFailure(error);
         prompts.showMessage(lost ? describeLostDevice(error) : describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {
         prompts.showMessage(describeFailure(error));

@@ -35,6 +35,11 @@ void setLostDeviceCheck(std::function<bool()> check);
 // view closes the exchange the engine gave up on. The main window sets it for its lifetime.
 void setLinkErrorObserver(std::function<void(int)> observer);
 
+// What the general error path does with a link failure before its message: tells the observer
+// (the protocol view closes its open row) and asks the lost-device check. True when the device
+// behind the port has gone. For the one action that words its own link error message.
+bool noteLinkFailure(const dravlin::CommError& error);
+
 // The message for a failed exchange, in words that tell the engineer where to look.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);

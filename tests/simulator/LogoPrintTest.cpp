@@ -10,7 +10,7 @@
 using namespace simtest;
 using dravlin::sim::Logo;
 using dravlin::sim::PaperRoll;
-namespace status = dravlin::sim::status;
+namespace status = dravlin::status;
 
 namespace {
 

@@ -15,7 +15,7 @@
 using namespace simtest;
 using dravlin::sim::Logo;
 using dravlin::sim::SimulatedLink;
-namespace status = dravlin::sim::status;
+namespace status = dravlin::status;
 
 namespace {
 

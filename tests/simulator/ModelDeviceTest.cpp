@@ -5,7 +5,7 @@
 #include <vector>
 
 using namespace simtest;
-namespace status = dravlin::sim::status;
+namespace status = dravlin::status;
 using dravlin::sim::Bytes;
 
 namespace {

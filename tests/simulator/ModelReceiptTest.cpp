@@ -5,7 +5,7 @@
 #include <vector>
 
 using namespace simtest;
-namespace status = dravlin::sim::status;
+namespace status = dravlin::status;
 
 namespace {
 
@@ -205,12 +205,12 @@ TEST_F(Receipts, ReceiptCommandsNeedAnOpenReceipt) {
         request("*x"),
     };
     for (const auto& r : cases) {
-        EXPECT_EQ(statusOf(model.handle(r)), status::kReceiptClosed) << r;
+        EXPECT_EQ(statusOf(model.handle(r)), status::kNoTransaction) << r;
     }
     // A cancelled receipt is closed: selling again needs a new "*t".
     ASSERT_EQ(open(), 0);
     ASSERT_EQ(statusOfSend("*x"), 0);
-    EXPECT_EQ(sell("Hleb", "100", "1000", "1", "0"), status::kReceiptClosed);
+    EXPECT_EQ(sell("Hleb", "100", "1000", "1", "0"), status::kNoTransaction);
 }
 
 TEST_F(Receipts, CancelledReceiptsMoveNothing) {

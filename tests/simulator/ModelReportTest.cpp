@@ -3,7 +3,7 @@
 #include "StatusCodes.h"
 
 using namespace simtest;
-namespace status = dravlin::sim::status;
+namespace status = dravlin::status;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
 #include "monitor/CConnectionMonitorDlg.h"
+#include "protocol/ExchangeModel.h"
+#include "protocol/ProtocolLog.h"
 #include "screens/CProgressUnivDlg.h"
 #include "screens/Guard.h"
 
@@ -393,6 +395,33 @@ private slots:
         QCOMPARE(shell.popupsEnabled(), ShellFixture::loggedOn());
         shell.choose(command::DeleteAllArticles);
         QCOMPARE(prompts.size(), std::size_t{1});
+    }
+
+    // The clock screen words its own link error, but a line that hung up during its clock read
+    // is still closed as on the general error path, and the protocol view leaves no exchange open.
+    void aClockReadOnAHungUpLineClosesThePort() {
+        SimulatorProcess gone({"--roll", "/dev/null", "--hangup-after", "1"});
+        QVERIFY2(!gone.device().isEmpty(), qPrintable(gone.startText()));
+        qputenv("DRAVLIN_COM1", gone.device());
+        ShellFixture shell(CTesterMainDlg::comPortFactory());
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        shell.choose(command::DeleteAllArticles);
+        QVERIFY(gone.waitForExit());
+
+        shell.choose(command::Clock);
+        const auto& prompts = shell.prompts.prompts;
+        QCOMPARE(prompts.size(), std::size_t{1});
+        QVERIFY2(prompts[0].text.contains("uredjaj COM1 (" + QString::fromLocal8Bit(gone.device()) +
+                                          ") vise nije prikljucen"),
+                 qPrintable(prompts[0].text));
+        QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
+        QCOMPARE(shell.screensOpened.size(), 1);
+
+        const ExchangeModel& rows = shell.window->protocolLog().model();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QVERIFY(rows.shownRow(row).outcome != dravlin::ExchangeOutcome::Pending);
+        }
     }
 
     void showMonitorBringsTheMonitorBack() {

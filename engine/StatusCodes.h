@@ -1,7 +1,8 @@
 #pragma once
 
-// The register's status codes this model answers with; the texts are the engine's statusText.
-namespace dravlin::sim::status {
+// The register's status codes that the engine, the emulator and the driver name; their texts are
+// statusText's.
+namespace dravlin::status {
 
 constexpr int kOk = 0;
 constexpr int kNotInFiscalMode = 1;      // already fiscalized
@@ -17,7 +18,7 @@ constexpr int kWrongHourShift = 35;      // direction neither 1 nor 0
 constexpr int kWrongArticleData = 54;    // sale rate or unit out of range, or unlike the article's
 constexpr int kTooManyLines = 56;        // receipt line limit reached
 constexpr int kReceiptOpen = 57;         // command refused while a receipt is open
-constexpr int kReceiptClosed = 58;       // receipt command without an open receipt
+constexpr int kNoTransaction = 58;       // receipt command without an open receipt
 constexpr int kCannotClose = 59;         // payment short, non-cash overpaid, or empty receipt
 constexpr int kAmountOutOfRange = 60;    // price, line or receipt amount zero or too big
 constexpr int kQuantityTooSmall = 61;    // quantity zero or negative
@@ -50,4 +51,4 @@ constexpr int kReportDateMismatch = 156; // daily report date far from the regis
 constexpr int kNotAllowed = 254;         // the letter exists under another prefix
 constexpr int kNotAvailable = 255;       // no such command
 
-} // namespace dravlin::sim::status
+} // namespace dravlin::status
