@@ -35,8 +35,11 @@ void setLostDeviceCheck(std::function<bool()> check);
 // view closes the exchange the engine gave up on. The main window sets it for its lifetime.
 void setLinkErrorObserver(std::function<void(int)> observer);
 
-// The message for a failed exchange, in words that tell the engineer where to look.
+// The message for a failed exchange, in words that tell the engineer where to look; the error's
+// detail follows as its cause.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);
 // The message for a device that went away under the open port.
 QString describeLostDevice(const dravlin::CommError& error);
+// A link failure in one line, for the monitor: what failed, its code and its detail.
+QString describeCause(const dravlin::CommError& error);
