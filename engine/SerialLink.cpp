@@ -4,6 +4,8 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 namespace dravlin {
 
@@ -66,20 +68,25 @@ SerialLink::Next SerialLink::nextByte(int timeoutMs, char& byte) {
     }
 }
 
-// With a wait hook the wait is cut into slices and the hook runs between them; the time waited in
-// all is the same.
+// With a wait hook the wait is cut into slices and the hook runs between them. The hook's own time
+// counts as waited, so that painting windows does not stretch the time-out.
 std::string SerialLink::awaitBytes(int timeoutMs) {
     if (!waitHook_) {
         return readAvailable(timeoutMs);
     }
-    for (int left = timeoutMs;;) {
-        const int slice = std::min(left, kWaitSliceMs);
+    for (std::int64_t left = timeoutMs;;) {
+        // A hook that used up the rest leaves one look without waiting.
+        const int slice = static_cast<int>(std::clamp<std::int64_t>(left, 0, kWaitSliceMs));
         std::string got = readAvailable(slice);
         left -= slice;
         if (!got.empty() || left <= 0 || deviceLost()) {
             return got;
         }
+        const auto hookStarted = std::chrono::steady_clock::now();
         waitHook_();
+        left -= std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - hookStarted)
+                    .count();
     }
 }
 
