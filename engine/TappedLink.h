@@ -12,7 +12,8 @@ namespace dravlin {
 // A link that tells an observer every byte run crossing it, in order and with its direction. Wraps
 // any link, so the protocol view and the transcript see exactly what the port carried, drained
 // bytes and polls included: a written text before the write, a read's bytes as the receive hook
-// sees them, also those of a read that then fails.
+// sees them, also those of a read that then fails. The reading rules and hooks run here, over the
+// inner link's platform call; hooks set on the inner link itself are not called.
 class TappedLink final : public SerialLink {
 public:
     using Tap = std::function<void(LineEvent)>;
