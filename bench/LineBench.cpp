@@ -65,22 +65,19 @@ public:
         counts_.frames += text.size() > 1 ? 1 : 0;
         return inner_.write(text);
     }
-    std::string readUntil(const std::string& terminator, int timeoutMs) override {
-        std::string got = inner_.readUntil(terminator, timeoutMs);
-        counts_.bytes += static_cast<std::int64_t>(got.size());
-        return got;
-    }
-    std::string readCount(int count, int timeoutMs) override {
+    bool deviceLost() const override { return inner_.deviceLost(); }
+
+protected:
+    // Counted as they come off the line; the session's 1 ms waits are its drains.
+    std::string readAvailable(int waitMs) override {
         const auto start = Clock::now();
-        std::string got = inner_.readCount(count, timeoutMs);
+        std::string got = readAvailableOf(inner_, waitMs);
         counts_.bytes += static_cast<std::int64_t>(got.size());
-        if (timeoutMs == EcrSession::kDrainMs) {
+        if (waitMs == EcrSession::kDrainMs) {
             counts_.drainSeconds += secondsSince(start);
         }
         return got;
     }
-    bool setReadTimeout(int timeoutMs) override { return inner_.setReadTimeout(timeoutMs); }
-    bool deviceLost() const override { return inner_.deviceLost(); }
 
 private:
     SerialLink& inner_;

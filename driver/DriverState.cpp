@@ -1,44 +1,27 @@
 #include "DriverState.h"
 
-#include "Errors.h"
-
 namespace dravlin::driver {
 
-void DriverState::connect(const PortSettings& settings) {
-    disconnect();
-    auto link = std::make_unique<ComPort>(settings);
-    if (!link->open()) {
-        throw CommError{kErrorOpeningPort};
-    }
-    auto session = std::make_unique<EcrSession>(link.get());
-    session->setReceiptDefaults(registerNumber_, cashier_);
-    // A register that stays silent on the log-on is not there (switched off, wrong port).
-    if (session->logOn() == 0) {
-        throw CommError{kErrorTimeout};
-    }
-    link_ = std::move(link);
-    session_ = std::move(session);
+// Every session, the present one and those to come, gets the cashier before its log-on.
+DriverState::DriverState() {
+    connection_.setSessionSetup(
+        [this](EcrSession& session) { session.setReceiptDefaults(registerNumber_, cashier_); });
 }
 
-bool DriverState::disconnect() {
-    session_.reset();
-    const bool wasConnected = link_ != nullptr;
-    link_.reset();
-    return wasConnected;
-}
-
+// A session whose device went away stays reachable: its calls then fail with the link's error.
 EcrSession& DriverState::session() {
-    if (!session_) {
+    EcrSession* session = connection_.session();
+    if (!session) {
         throw DriverFailure{DRAVLIN_ERROR_NOT_CONNECTED};
     }
-    return *session_;
+    return *session;
 }
 
 void DriverState::setCashier(const std::string& cashier, const std::string& registerNumber) {
     cashier_ = cashier;
     registerNumber_ = registerNumber;
-    if (session_) {
-        session_->setReceiptDefaults(registerNumber_, cashier_);
+    if (EcrSession* session = connection_.session()) {
+        session->setReceiptDefaults(registerNumber_, cashier_);
     }
 }
 

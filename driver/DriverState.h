@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ComPort.h"
+#include "EcrConnection.h"
 #include "EcrSession.h"
 #include "LastError.h"
 #include "PortSettings.h"
 
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,14 +13,16 @@ namespace dravlin::driver {
 // The library's one connection and its last error. The entries reach it only under its lock.
 class DriverState {
 public:
+    DriverState();
+
     std::mutex& mutex() { return mutex_; }
     LastError& lastError() { return lastError_; }
 
     // Drops any earlier connection, opens the port and logs on.
     // @throws CommError from opening the port; kErrorTimeout when the register does not answer
-    void connect(const PortSettings& settings);
+    void connect(const PortSettings& settings) { connection_.connect(settings); }
     // True when there was a connection to close.
-    bool disconnect();
+    bool disconnect() { return connection_.disconnect(); }
 
     // @throws DriverFailure DRAVLIN_ERROR_NOT_CONNECTED
     EcrSession& session();
@@ -34,9 +35,7 @@ private:
     LastError lastError_;
     std::string cashier_;
     std::string registerNumber_;
-    // The session points into the link, so it is declared after it and goes first.
-    std::unique_ptr<ComPort> link_;
-    std::unique_ptr<EcrSession> session_;
+    EcrConnection connection_;
 };
 
 DriverState& driverState();

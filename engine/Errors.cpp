@@ -27,6 +27,7 @@ constexpr std::array<const char*, kLinkErrorCount> kLinkErrorTexts = {
     "Invalid Command!",
     "Wrong checksum!",
     "Error opening file!",
+    "Not connected",
 };
 
 struct NamedStatus {

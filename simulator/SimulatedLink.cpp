@@ -1,87 +1,60 @@
 #include "SimulatedLink.h"
 
 #include "Errors.h"
-#include "Text.h"
 
 #include <algorithm>
 
 namespace dravlin::sim {
 
 SimulatedLink::SimulatedLink(dravlin::SessionClock& clock, RegisterSettings settings)
-    : clock_(clock), model_(std::move(settings)), line_(model_) {}
+    : clock_(clock), model_(std::move(settings)), line_(model_), end_(line_) {}
+
+SimulatedLink::SimulatedLink(LineEnd& end, dravlin::SessionClock& clock)
+    : clock_(clock), model_(RegisterSettings{}), line_(model_), end_(end) {}
 
 bool SimulatedLink::open() {
+    forgetUnread();
     open_ = true;
     return true;
 }
 
 bool SimulatedLink::close() {
+    forgetUnread();
     const bool wasOpen = open_;
     open_ = false;
     return wasOpen;
 }
 
 bool SimulatedLink::write(const std::string& text) {
-    if (!open_ || line_.hungUp()) {
-        throw dravlin::CommError{dravlin::kErrorWriting};
+    if (!open_ || end_.hungUp()) {
+        throw dravlin::CommError{dravlin::kErrorWriting,
+                                 open_ ? "the register hung up" : "link not open"};
     }
     written_ += text;
-    line_.receive(text, clock_.nowMs());
+    end_.receive(text, clock_.nowMs());
     return true;
 }
 
-std::string SimulatedLink::readUntil(const std::string& terminator, int timeoutMs) {
-    const std::string got = gatherUntil(terminator.empty() ? '\0' : terminator[0],
-                                        [this, timeoutMs] { return readOne(timeoutMs); });
-    notifyReceived(got);
-    return got;
-}
-
-std::string SimulatedLink::readCount(int count, int timeoutMs) {
-    const std::string got = gatherCount(count, [this, timeoutMs] { return readOne(timeoutMs); });
-    notifyReceived(got);
-    return got;
-}
-
-bool SimulatedLink::setReadTimeout(int) {
-    return true;
-}
-
-// Only when everything collected before has been read: an endless stream from the register must
-// come no faster than the reader takes it.
-void SimulatedLink::collect() {
-    if (!incoming_.empty()) {
-        return;
-    }
-    for (char c : line_.takeDue(clock_.nowMs())) {
-        incoming_.push_back(c);
-    }
-}
-
-std::string SimulatedLink::readOne(int timeoutMs) {
+// The reads take what the base has not handed out before asking again, so an endless stream from
+// the register comes no faster than the reader takes it.
+// What the register sent before it hung up is still there to be read; after it, nothing comes.
+std::string SimulatedLink::readAvailable(int waitMs) {
     if (!open_) {
         return {};
     }
-    std::int64_t deadline = clock_.nowMs() + timeoutMs;
+    const std::int64_t deadline = clock_.nowMs() + waitMs;
     for (;;) {
-        collect();
-        if (!incoming_.empty()) {
-            const char c = incoming_.front();
-            incoming_.pop_front();
-            if (c == dravlin::ctl::XON || c == dravlin::ctl::XOFF) {
-                // The next byte gets its own full time-out, as on the port.
-                deadline = clock_.nowMs() + timeoutMs;
-                continue;
-            }
-            return c == '\0' ? std::string() : std::string(1, c);
-        }
         const std::int64_t now = clock_.nowMs();
-        const auto due = line_.nextDueMs();
-        if (due && *due <= deadline) {
-            clock_.pause(static_cast<int>(std::max<std::int64_t>(*due - now, 0)));
+        if (std::string due = end_.takeDue(now); !due.empty() || end_.hungUp()) {
+            received_ += due;
+            return due;
+        }
+        const auto nextDue = end_.nextDueMs();
+        if (nextDue && *nextDue <= deadline) {
+            clock_.pause(static_cast<int>(std::max<std::int64_t>(*nextDue - now, 0)));
             // Whatever the clock says after the pause, the bytes are due now.
-            for (char c : line_.takeDue(std::max(clock_.nowMs(), *due))) {
-                incoming_.push_back(c);
+            if (std::string due = end_.takeDue(std::max(clock_.nowMs(), *nextDue)); !due.empty()) {
+                return due;
             }
             continue;
         }

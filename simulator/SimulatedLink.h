@@ -1,12 +1,12 @@
 #pragma once
 
 #include "FaultPlan.h"
+#include "LineEnd.h"
 #include "RegisterLine.h"
 #include "RegisterModel.h"
 #include "SerialLink.h"
 #include "SessionClock.h"
 
-#include <deque>
 #include <string>
 
 namespace dravlin::sim {
@@ -18,8 +18,8 @@ namespace dravlin::sim {
 //     dravlin::EcrSession session(&link);
 //
 // Frames written to it go to the register model; its replies and state bytes come back through
-// the reads with the port's own rules: a read ends when a byte is later than the time-out, XON and
-// XOFF are dropped, a NUL ends the read, and the receive hook sees every read, empty ones too.
+// the reads under the rules every link shares (see SerialLink). After the hang-up fault the device
+// is lost, as an unplugged adapter: reads raise CommError 9 and writes CommError 8.
 //
 // Time is the given clock's: waiting for a byte pauses the clock (a real sleep on the real clock,
 // an instant step on a virtual one), so a report's busy period can pass in virtual time when the
@@ -28,6 +28,9 @@ class SimulatedLink final : public dravlin::SerialLink {
 public:
     explicit SimulatedLink(dravlin::SessionClock& clock = dravlin::realClock(),
                            RegisterSettings settings = {});
+    // Serves another line end than its own register (a replayed transcript, a test's bytes); the
+    // register model then stands by unused.
+    SimulatedLink(LineEnd& end, dravlin::SessionClock& clock);
 
     SimulatedLink(const SimulatedLink&) = delete;
     SimulatedLink& operator=(const SimulatedLink&) = delete;
@@ -36,11 +39,8 @@ public:
     bool close() override;
     // @throws CommError 8 when the link is closed or the line has hung up
     bool write(const std::string& text) override;
-    std::string readUntil(const std::string& terminator, int timeoutMs) override;
-    std::string readCount(int count, int timeoutMs) override;
-    bool setReadTimeout(int timeoutMs) override;
     // After the hang-up fault, as a port whose device went away.
-    bool deviceLost() const override { return open_ && line_.hungUp(); }
+    bool deviceLost() const override { return open_ && end_.hungUp(); }
 
     bool isOpen() const { return open_; }
     RegisterModel& model() { return model_; }
@@ -48,21 +48,24 @@ public:
     RegisterLine& line() { return line_; }
     // Every byte written to the link so far, for tests that look at the line.
     const std::string& written() const { return written_; }
+    // Every byte the register sent that has reached the reading side so far.
+    const std::string& received() const { return received_; }
 
     // With this on, a read that would only wait for nothing returns at once instead of letting the
     // time-out pass on the clock. Bytes still in the making (a busy period) are waited for.
     void setInstantTimeouts(bool on) { instantTimeouts_ = on; }
 
-private:
-    // One byte, or empty when none came in time (also for NUL); XON and XOFF are skipped.
-    std::string readOne(int timeoutMs);
-    void collect();
+protected:
+    std::string readAvailable(int waitMs) override;
+    std::string lossDetail() const override { return "the register hung up"; }
 
+private:
     dravlin::SessionClock& clock_;
     RegisterModel model_;
     RegisterLine line_;
-    std::deque<char> incoming_;
+    LineEnd& end_;
     std::string written_;
+    std::string received_;
     bool open_ = false;
     bool instantTimeouts_ = false;
 };

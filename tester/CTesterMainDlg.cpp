@@ -6,6 +6,7 @@
 
 #include "CAboutDlg.h"
 #include "ComPort.h"
+#include "EcrConnection.h"
 #include "Errors.h"
 #include "MainMenu.h"
 #include "ScreenCatalogue.h"
@@ -42,9 +43,7 @@ int runWindowModal(QDialog& screen) {
 } // namespace
 
 CTesterMainDlg::LinkFactory CTesterMainDlg::comPortFactory() {
-    return [](const dravlin::PortSettings& settings) -> std::unique_ptr<dravlin::SerialLink> {
-        return std::make_unique<dravlin::ComPort>(settings);
-    };
+    return dravlin::EcrConnection::portFactory();
 }
 
 // Qt has no Windows system menu to extend, so the About box is reached from "Pomoc" only.
@@ -57,12 +56,24 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
       progress_(std::make_unique<CProgressUnivDlg>()),
       longOperation_(std::make_unique<LongOperation>(
           *progress_, [this](const QString& line) { monitor_->addDebugLine(line); }, clock_)),
-      // Without a log-on (or after the device went away) screens get no session: they fail as a
-      // port that is not open would, not on a link that is closed.
-      context_([this] { return connected_ ? ecr_.get() : nullptr; }, prompts_, longOperation_.get(),
-               [this](QDialog& screen) { return runScreen_(screen); }) {
+      // Without a log-on (or after the device went away) screens get no session: they fail as
+      // not connected, not on a link that is closed.
+      context_([this] { return isConnected() ? session() : nullptr; }, prompts_,
+               longOperation_.get(), [this](QDialog& screen) { return runScreen_(screen); }) {
     loadShellResources();
     ui_->setupUi(this);
+    connection_ = std::make_unique<dravlin::EcrConnection>(
+        [this](const dravlin::PortSettings& settings) { return makeRecordedLink(settings); },
+        clock_);
+    connection_->setLinkSetup([](dravlin::SerialLink& link) {
+        link.setReceiveHook(onMonitorText);
+        link.setWaitHook(onLineWait);
+    });
+    connection_->setSessionSetup([](dravlin::EcrSession& session) {
+        session.setStatusHook(onStatusText);
+        session.setMonitorHook(onMonitorText);
+        session.setProgressHook(onProgress);
+    });
 
     menuBar_ = new QMenuBar(this);
     layout()->setMenuBar(menuBar_);
@@ -94,7 +105,7 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     speedIndex_ = 1;
 }
 
-// The session goes before the link it points into, and nothing is sent to the register.
+// The connection goes first, and nothing is sent to the register.
 CTesterMainDlg::~CTesterMainDlg() {
     if (mainWindow == this) {
         mainWindow = nullptr;
@@ -102,8 +113,7 @@ CTesterMainDlg::~CTesterMainDlg() {
         setLinkErrorObserver({});
         setPortName({});
     }
-    ecr_.reset();
-    link_.reset();
+    connection_.reset();
     keptScreens_.clear();
     conSettingDlg_.reset();
     monitor_.reset();
@@ -152,56 +162,32 @@ void CTesterMainDlg::runCommand(int id) {
     context_.run(this, [this, id] { screens_.open(id); });
 }
 
-// A failed attempt says nothing (whatever the hooks reported stays in the monitor) and leaves the
-// connection menu usable for another try.
+// A failed attempt leaves the connection menu usable for another try; the monitor says why it
+// failed, after whatever the hooks reported.
 void CTesterMainDlg::connectAndLogOn() {
-    if (connected_) {
+    if (isConnected()) {
         return;
     }
     linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
     setPortName(portName(linkSettings_.port));
-    // An earlier attempt's session points into its link, so it goes first.
-    ecr_.reset();
-    link_ = makeTappedLink(linkSettings_);
-    if (!recordPath_.isEmpty() && !protocol_->isRecording()) {
-        if (const QString error = protocol_->startRecording(recordPath_, lineNote());
-            !error.isEmpty()) {
-            monitor_->addDebugLine(QStringLiteral("*** Snimanje nije pocelo: %1 ***").arg(error));
-        }
-        protocolDlg_->showRecording();
-    }
-    link_->setReceiveHook(onMonitorText);
-    link_->setWaitHook(onLineWait);
     try {
-        if (!link_->open()) {
-            link_->close();
-            return;
-        }
-        ecr_ = std::make_unique<dravlin::EcrSession>(link_.get(), clock_);
-        ecr_->setStatusHook(onStatusText);
-        ecr_->setMonitorHook(onMonitorText);
-        ecr_->setProgressHook(onProgress);
-        if (ecr_->logOn() == 0) {
-            link_->close();
-            return;
-        }
-        connected_ = true;
-        monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
-        applyMenuState(true);
-        monitor_->enableSending();
-    } catch (const dravlin::CommError&) {
-        link_->close();
+        connection_->connect(linkSettings_);
+    } catch (const dravlin::CommError& error) {
+        monitor_->addDebugLine(
+            QStringLiteral("*** Prijavljivanje nije uspelo: %1 ***").arg(describeCause(error)));
+        return;
     }
+    monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
+    applyMenuState(true);
+    monitor_->enableSending();
 }
 
 // The session stays (a screen still open may hold it) on its closed link until the next "Povezi"
 // replaces both.
 bool CTesterMainDlg::takeLostDevice() {
-    if (!connected_ || !link_ || !link_->deviceLost()) {
+    if (!connection_->closeIfLost()) {
         return false;
     }
-    link_->close();
-    connected_ = false;
     applyMenuState(false);
     monitor_->addDebugLine(
         QStringLiteral("*** Veza prekinuta: %1 ***").arg(portName(linkSettings_.port)));
@@ -240,6 +226,20 @@ void CTesterMainDlg::testLine() {
         line->write(std::string(1, static_cast<char>(value)));
     }
     line->close();
+}
+
+// The recording starts with the first connection's link, so its header names the line.
+std::unique_ptr<dravlin::SerialLink>
+CTesterMainDlg::makeRecordedLink(const dravlin::PortSettings& settings) {
+    auto link = makeTappedLink(settings);
+    if (!recordPath_.isEmpty() && !protocol_->isRecording()) {
+        if (const QString error = protocol_->startRecording(recordPath_, lineNote());
+            !error.isEmpty()) {
+            monitor_->addDebugLine(QStringLiteral("*** Snimanje nije pocelo: %1 ***").arg(error));
+        }
+        protocolDlg_->showRecording();
+    }
+    return link;
 }
 
 std::unique_ptr<dravlin::SerialLink>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EcrConnection.h"
 #include "EcrSession.h"
 #include "PortSettings.h"
 #include "SerialLink.h"
@@ -30,15 +31,14 @@ class CTesterMainDlg;
 }
 
 // The tester's one main window: a banner and the menu that reaches every function of the register.
-// It owns the run's serial link and register session (from the first "Povezi" on), the long-lived
-// screens and the two modeless windows. Menu entries open what the screen table says; the
-// subsystems fill it. Enter, Esc and the close box end the program.
+// It owns the run's register connection (link and session, from the first "Povezi" on), the
+// long-lived screens and the two modeless windows. Menu entries open what the screen table says;
+// the subsystems fill it. Enter, Esc and the close box end the program.
 class CTesterMainDlg : public QDialog, public ScreenHost {
     Q_OBJECT
 public:
     // Makes the link for given settings; the program's makes the real serial port.
-    using LinkFactory =
-        std::function<std::unique_ptr<dravlin::SerialLink>(const dravlin::PortSettings&)>;
+    using LinkFactory = dravlin::EcrConnection::LinkFactory;
     // Shows a screen modally and returns its result; tests put in one that drives the screen.
     using ScreenRunner = ScreenContext::ScreenRunner;
 
@@ -78,9 +78,9 @@ public:
     QWidget* screenParent() override { return this; }
     int runScreen(QDialog& screen) override { return runScreen_(screen); }
 
-    // The session of the run, or none before the first "Povezi" opened a link.
-    dravlin::EcrSession* session() const { return ecr_.get(); }
-    bool isConnected() const { return connected_; }
+    // The session of the run, or none before the first "Povezi" logged on.
+    dravlin::EcrSession* session() const { return connection_->session(); }
+    bool isConnected() const { return connection_->loggedOn(); }
     int portIndex() const { return portIndex_; }
     int speedIndex() const { return speedIndex_; }
     const dravlin::PortSettings& linkSettings() const { return linkSettings_; }
@@ -107,6 +107,8 @@ private:
     void showAbout();
     // The factory's link, its runs told to the protocol log.
     std::unique_ptr<dravlin::SerialLink> makeTappedLink(const dravlin::PortSettings& settings);
+    // The tapped link of a connection; the first one starts the recording asked for.
+    std::unique_ptr<dravlin::SerialLink> makeRecordedLink(const dravlin::PortSettings& settings);
 
     std::unique_ptr<Ui::CTesterMainDlg> ui_;
     Prompts& prompts_;
@@ -114,12 +116,9 @@ private:
     dravlin::SessionClock& clock_;
     ScreenRunner runScreen_;
 
-    std::unique_ptr<dravlin::EcrSession> ecr_;
-    bool connected_ = false;
     int portIndex_ = 0;
     int speedIndex_ = 1;
     dravlin::PortSettings linkSettings_;
-    std::unique_ptr<dravlin::SerialLink> link_;
 
     std::unique_ptr<CProgressUnivDlg> progress_;
     std::unique_ptr<LongOperation> longOperation_;
@@ -131,6 +130,8 @@ private:
     QString recordPath_;
     std::vector<std::unique_ptr<QDialog>> keptScreens_;
     ScreenTable screens_;
+    // Made last: its links tell the protocol log and the monitor.
+    std::unique_ptr<dravlin::EcrConnection> connection_;
 
     QMenuBar* menuBar_ = nullptr;
     QHash<int, QAction*> commands_;

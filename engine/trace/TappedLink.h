@@ -9,9 +9,11 @@
 
 namespace dravlin {
 
-// A link that tells an observer every byte run crossing it, in order and with its direction,
-// before anyone above it sees the bytes. Wraps any link, so the protocol view and the transcript
-// see exactly what the port carried, drained bytes and polls included.
+// A link that tells an observer every byte run crossing it, in order and with its direction. Wraps
+// any link, so the protocol view and the transcript see exactly what the port carried, drained
+// bytes and polls included: a written text before the write, a read's bytes as the receive hook
+// sees them, also those of a read that then fails. The reading rules and hooks run here, over the
+// inner link's platform call; hooks set on the inner link itself are not called.
 class TappedLink final : public SerialLink {
 public:
     using Tap = std::function<void(LineEvent)>;
@@ -22,15 +24,17 @@ public:
     // Replaces the observer; an empty one stops telling.
     void setTap(Tap tap) { tap_ = std::move(tap); }
 
-    bool open() override { return inner_->open(); }
-    bool close() override { return inner_->close(); }
+    bool open() override;
+    bool close() override;
     bool write(const std::string& text) override;
-    std::string readUntil(const std::string& terminator, int timeoutMs) override;
-    std::string readCount(int count, int timeoutMs) override;
-    bool setReadTimeout(int timeoutMs) override { return inner_->setReadTimeout(timeoutMs); }
     bool deviceLost() const override { return inner_->deviceLost(); }
 
     SerialLink& inner() { return *inner_; }
+
+protected:
+    std::string readAvailable(int waitMs) override { return readAvailableOf(*inner_, waitMs); }
+    void onRead(const std::string& got) override { tell(LineDirection::Received, got); }
+    std::string lossDetail() const override { return lossDetailOf(*inner_); }
 
 private:
     void tell(LineDirection direction, const std::string& bytes);

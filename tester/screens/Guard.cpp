@@ -46,9 +46,20 @@ QString whatFailed(int code) {
         return QStringLiteral("odgovor kase ne pripada poslatoj komandi");
     case kErrorChecksum:
         return QStringLiteral("kontrolna suma odgovora kase je pogresna (smetnje na liniji?)");
+    case kErrorNotConnected:
+        return QStringLiteral("nema veze sa kasom: Konekcija > Povezi");
     default:
         return QStringLiteral("greska veze");
     }
+}
+
+// What the system said where the failure was seen, on a line of its own; nothing when it said
+// nothing.
+QString causeLine(const dravlin::CommError& error) {
+    if (error.detail.empty()) {
+        return {};
+    }
+    return QStringLiteral("\nUzrok: ") + QString::fromLocal8Bit(error.detail);
 }
 
 } // namespace
@@ -66,7 +77,16 @@ void setLostDeviceCheck(std::function<bool()> check) {
 }
 
 QString describeFailure(const dravlin::CommError& error) {
-    return kLead + whatFailed(error.code) + QStringLiteral(" [kod %1].").arg(error.code) + kStopped;
+    return kLead + whatFailed(error.code) + QStringLiteral(" [kod %1].").arg(error.code) +
+           causeLine(error) + kStopped;
+}
+
+QString describeCause(const dravlin::CommError& error) {
+    QString text = whatFailed(error.code) + QStringLiteral(" [kod %1]").arg(error.code);
+    if (!error.detail.empty()) {
+        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.detail));
+    }
+    return text;
 }
 
 QString describeFailure(const dravlin::ECRStringError& error) {
@@ -81,7 +101,7 @@ QString describeLostDevice(const dravlin::CommError& error) {
                           "[kod %1]. Port je zatvoren; kada uredjaj bude prikljucen, povezite "
                           "se ponovo: Konekcija > Povezi.")
                .arg(error.code) +
-           kStopped;
+           causeLine(error) + kStopped;
 }
 
 bool noteLinkFailure(const dravlin::CommError& error) {

@@ -40,8 +40,11 @@ void setLinkErrorObserver(std::function<void(int)> observer);
 // behind the port has gone. For the one action that words its own link error message.
 bool noteLinkFailure(const dravlin::CommError& error);
 
-// The message for a failed exchange, in words that tell the engineer where to look.
+// The message for a failed exchange, in words that tell the engineer where to look; the error's
+// detail follows as its cause.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);
 // The message for a device that went away under the open port.
 QString describeLostDevice(const dravlin::CommError& error);
+// A link failure in one line, for the monitor: what failed, its code and its detail.
+QString describeCause(const dravlin::CommError& error);

@@ -31,11 +31,12 @@ public:
     // The session does not exist when screens are built (the main window makes it at "Povezi"
     // and may replace it after a failed attempt), so a screen asks for it when it talks to the
     // register. Screens that talk to the register are reachable only after log-on; should one be
-    // used before, it fails as a port that is not open would, on the general error path.
+    // used before (or after the device went away), it fails with "not connected" on the general
+    // error path.
     dravlin::EcrSession& session() const {
         dravlin::EcrSession* ecr = source_ ? source_() : nullptr;
         if (!ecr) {
-            throw dravlin::CommError{dravlin::kErrorOpeningPort};
+            throw dravlin::CommError{dravlin::kErrorNotConnected};
         }
         return *ecr;
     }

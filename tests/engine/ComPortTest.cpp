@@ -226,6 +226,7 @@ TEST_F(ComPortOnPty, AHungUpDeviceFailsEveryCallAndSaysItIsLost) {
             ADD_FAILURE() << c.call << " went through";
         } catch (const CommError& e) {
             EXPECT_EQ(e.code, c.code) << c.call;
+            EXPECT_EQ(e.detail, pty.slavePath() + ": hung up") << c.call;
         }
         EXPECT_TRUE(port.deviceLost()) << c.call;
     }
@@ -269,6 +270,7 @@ TEST_F(ComPortOnPty, ASecondHolderOfTheDeviceIsRefused) {
         FAIL() << "second open succeeded";
     } catch (const CommError& e) {
         EXPECT_EQ(e.code, 1);
+        EXPECT_EQ(e.detail, pty.slavePath() + ": in use by another program");
     }
     EXPECT_TRUE(port.close());
     EXPECT_TRUE(second.open());
@@ -297,10 +299,11 @@ TEST(ComPortOpen, FailuresCarryTheirCodes) {
         const char* device;
         int baud;
         int code;
+        const char* reason; // after the device and ": "
     } cases[] = {
-        {"/nonexistent/ttyDravlin", 19200, 1},
-        {"/dev/null", 19200, 2},             // not a terminal
-        {pty.slavePath().c_str(), 12345, 3}, // no such line speed
+        {"/nonexistent/ttyDravlin", 19200, 1, "No such file or directory"},
+        {"/dev/null", 19200, 2, "Inappropriate ioctl for device"}, // not a terminal
+        {pty.slavePath().c_str(), 12345, 3, "no such line (12345 baud, 8 data bits)"},
     };
     for (const auto& c : cases) {
         ::setenv("DRAVLIN_COM8", c.device, 1);
@@ -310,6 +313,7 @@ TEST(ComPortOpen, FailuresCarryTheirCodes) {
             ADD_FAILURE() << c.device << " opened";
         } catch (const CommError& e) {
             EXPECT_EQ(e.code, c.code) << c.device;
+            EXPECT_EQ(e.detail, std::string(c.device) + ": " + c.reason);
         }
         EXPECT_FALSE(port.isOpen());
         EXPECT_FALSE(port.close());

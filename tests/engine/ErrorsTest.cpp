@@ -49,7 +49,8 @@ TEST(StatusText, HourShiftMessageCarriesThePlusMinusByte) {
     EXPECT_EQ(static_cast<unsigned char>(text[31]), 0xB1);
 }
 
-TEST(LinkErrorText, TwentyTexts) {
+// The twenty texts of the register's link errors, then the one of a missing connection.
+TEST(LinkErrorText, TwentyTextsAndNotConnected) {
     EXPECT_STREQ(linkErrorText(0), "OK");
     EXPECT_STREQ(linkErrorText(1), "Error opening port");
     EXPECT_STREQ(linkErrorText(3), "Error aplying port settings");
@@ -57,5 +58,6 @@ TEST(LinkErrorText, TwentyTexts) {
     EXPECT_STREQ(linkErrorText(16), "Sync Error!");
     EXPECT_STREQ(linkErrorText(17), "Invalid Command!");
     EXPECT_STREQ(linkErrorText(19), "Error opening file!");
-    EXPECT_STREQ(linkErrorText(20), "???");
+    EXPECT_STREQ(linkErrorText(20), "Not connected");
+    EXPECT_STREQ(linkErrorText(21), "???");
 }

@@ -135,9 +135,10 @@ TEST_F(LogoUpload, ALinkErrorEndsTheUploadAtThatRowAndPassesOn) {
         dravlin::sendLogoRows(session, pictureRows(79));
         FAIL() << "the hang-up went unnoticed";
     } catch (const dravlin::CommError& error) {
-        EXPECT_EQ(error.code, dravlin::kErrorWriting);
+        // The lost device shows when the eleventh row's exchange first reads the line.
+        EXPECT_EQ(error.code, dravlin::kErrorReadingPort);
     }
-    EXPECT_EQ(sentWithCode("#n"), 13u + 11u); // the eleventh row was the one that failed
+    EXPECT_EQ(sentWithCode("#n"), 13u + 10u); // the eleventh row never went out
     EXPECT_EQ(sentWithCode("#g"), 1u);        // the old upload's only
     EXPECT_EQ(logo().rows(), rowBytes(old));
 }

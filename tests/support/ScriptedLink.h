@@ -3,17 +3,16 @@
 #include "Errors.h"
 #include "FakeClock.h"
 #include "SerialLink.h"
-#include "Text.h"
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-// An in-memory link fed with the bytes "the register" sends. It applies the same byte rules as the
-// real port (XON/XOFF dropped, NUL or a missing byte ends a read) and records every write, every
-// read result and every read time-out, so a test can check what went on the line.
-class ScriptedLink final : public dravlin::SerialLink {
+// An in-memory link fed with the bytes "the register" sends, under the reading rules every link
+// shares. It records every write, every read result and every wait that ran out, so a test can
+// check what went on the line. Bytes fed together arrive together, as one chunk.
+class ScriptedLink : public dravlin::SerialLink {
 public:
     explicit ScriptedLink(FakeClock* clock = nullptr) : clock_(clock) {}
 
@@ -23,7 +22,7 @@ public:
             input_.push_back(static_cast<unsigned char>(c));
         }
     }
-    // The next byte the reader asks for does not come: the read times out.
+    // The next wait for a byte runs out with nothing: without a wait hook, the read times out.
     void feedSilence() { input_.push_back(kSilence); }
     // The device goes away, as an unplugged adapter: from now on reads raise CommError 9 and
     // writes CommError 8, as on the real port, until the link is opened again.
@@ -34,6 +33,7 @@ public:
 
     bool open() override {
         lost_ = false;
+        forgetUnread();
         return opened = true;
     }
     bool close() override {
@@ -43,7 +43,7 @@ public:
     }
     bool write(const std::string& text) override {
         if (lost_) {
-            throw dravlin::CommError{dravlin::kErrorWriting};
+            throw dravlin::CommError{dravlin::kErrorWriting, "scripted device lost"};
         }
         writes.push_back(text);
         if (onWrite) {
@@ -51,57 +51,44 @@ public:
         }
         return true;
     }
-    std::string readUntil(const std::string& terminator, int timeoutMs) override {
-        return finish(gatherUntil(terminator.empty() ? '\0' : terminator[0],
-                                  [this, timeoutMs] { return readOne(timeoutMs); }));
-    }
-    std::string readCount(int count, int timeoutMs) override {
-        return finish(gatherCount(count, [this, timeoutMs] { return readOne(timeoutMs); }));
-    }
-    bool setReadTimeout(int) override { return true; }
     bool deviceLost() const override { return lost_; }
 
-    std::size_t pending() const { return input_.size(); }
+    // Bytes fed that no read has taken yet, silences included.
+    std::size_t pending() const { return input_.size() + unreadCount(); }
 
     bool opened = false;
     std::vector<std::string> writes;
     std::vector<std::string> reads;
-    std::vector<int> timeouts; // the time-out of every read that ran out
+    std::vector<int> timeouts; // the length of every wait that ran out
+
+protected:
+    // Everything fed up to the next silence; a silence, or nothing fed, is a wait that runs out.
+    std::string readAvailable(int waitMs) override {
+        if (lost_) {
+            return {};
+        }
+        if (input_.empty() || input_.front() == kSilence) {
+            if (!input_.empty()) {
+                input_.pop_front();
+            }
+            timeouts.push_back(waitMs);
+            if (clock_) {
+                clock_->now += waitMs;
+            }
+            return {};
+        }
+        std::string got;
+        while (!input_.empty() && input_.front() != kSilence) {
+            got += static_cast<char>(input_.front());
+            input_.pop_front();
+        }
+        return got;
+    }
+    void onRead(const std::string& got) override { reads.push_back(got); }
+    std::string lossDetail() const override { return "scripted device lost"; }
 
 private:
     static constexpr int kSilence = -1;
-
-    std::string readOne(int timeoutMs) {
-        for (;;) {
-            if (input_.empty() || input_.front() == kSilence) {
-                if (!input_.empty()) {
-                    input_.pop_front();
-                }
-                timeouts.push_back(timeoutMs);
-                if (clock_) {
-                    clock_->now += timeoutMs;
-                }
-                return {};
-            }
-            const char c = static_cast<char>(input_.front());
-            input_.pop_front();
-            if (c == dravlin::ctl::XON || c == dravlin::ctl::XOFF) {
-                continue;
-            }
-            if (c == '\0') {
-                return {};
-            }
-            return std::string(1, c);
-        }
-    }
-    std::string finish(const std::string& got) {
-        if (lost_) {
-            throw dravlin::CommError{dravlin::kErrorReadingPort};
-        }
-        reads.push_back(got);
-        notifyReceived(got);
-        return got;
-    }
 
     FakeClock* clock_;
     std::deque<int> input_;

@@ -119,21 +119,28 @@ private slots:
         QCOMPARE(window.isConnected(), loggedOn);
         QCOMPARE(shell.popupsEnabled(),
                  loggedOn ? ShellFixture::loggedOn() : ShellFixture::atStart());
-        QCOMPARE(shell.fakeRegister.currentLink()->opened, loggedOn);
+        // A failed attempt keeps nothing: its link is closed and released at once.
+        QVERIFY(loggedOn ? shell.fakeRegister.currentLink()->opened
+                         : shell.fakeRegister.currentLink() == nullptr);
+        QCOMPARE(shell.fakeRegister.linksReleased, loggedOn ? 0 : 1);
         QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
         QCOMPARE(window.monitor().commText(), commText);
         QCOMPARE(window.monitor().debugText(),
-                 loggedOn ? QStringLiteral("*** Prijavljivanje - OK ***") : QString());
+                 loggedOn ? QStringLiteral("*** Prijavljivanje - OK ***")
+                          : QStringLiteral("*** Prijavljivanje nije uspelo: kasa ne odgovara "
+                                           "(isteklo je vreme cekanja; proverite da li je kasa "
+                                           "ukljucena i kabl prikljucen) [kod 10] (no answer to "
+                                           "the log-on) ***"));
         QCOMPARE(window.monitor().findChild<QPushButton*>("sendButton")->isEnabled(), loggedOn);
         QCOMPARE(window.monitor().findChild<QPushButton*>("clearButton")->isEnabled(), loggedOn);
         QVERIFY(shell.prompts.prompts.empty());
     }
 
-    void failedAttemptIsReleasedOnTheNextTry() {
+    void failedAttemptIsReleasedAndTheNextTryGetsANewLink() {
         ShellFixture shell;
         shell.fakeRegister.enquiryAnswer.reset();
         shell.choose(command::Connect);
-        QCOMPARE(shell.fakeRegister.linksReleased, 0);
+        QCOMPARE(shell.fakeRegister.linksReleased, 1);
 
         shell.onScreen = [](QDialog& screen) {
             screen.findChild<QComboBox*>("portCombo")->setCurrentIndex(3);
@@ -282,6 +289,9 @@ private slots:
                                                 device + ") se ne moze otvoriti"),
                      qPrintable(prompts[i].text));
             QVERIFY(prompts[i].text.contains("kod 1"));
+            // The system's reason, from where the port failed.
+            QVERIFY2(prompts[i].text.contains("\nUzrok: " + device + ": No such file or directory"),
+                     qPrintable(prompts[i].text));
         }
         QVERIFY(!shell.window->isConnected());
         QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());
@@ -308,6 +318,33 @@ private slots:
         const QString text = describeFailure(dravlin::CommError{code});
         QVERIFY2(text.contains(QStringLiteral("COM1 (/dev/ttyUSB0)")) == named, qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("[kod %1]").arg(code)));
+    }
+
+    // The error's detail follows the message it belongs to, as its cause, before the closing
+    // line; without a detail the message is as it was.
+    void theCauseFollowsTheMessage() {
+        setPortName({});
+        const dravlin::CommError plain{dravlin::kErrorOpeningPort};
+        const dravlin::CommError detailed{dravlin::kErrorOpeningPort,
+                                          "/dev/ttyUSB0: Permission denied"};
+        const QString stopped =
+            QStringLiteral("\nAkcija je prekinuta; ono sto je vec poslato ostaje.");
+        const struct {
+            QString withDetail;
+            QString without;
+        } cases[] = {
+            {describeFailure(detailed), describeFailure(plain)},
+            {describeLostDevice(detailed), describeLostDevice(plain)},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(c.without.endsWith(stopped), qPrintable(c.without));
+            const QString lead = c.without.chopped(stopped.size());
+            QCOMPARE(c.withDetail,
+                     lead + QStringLiteral("\nUzrok: /dev/ttyUSB0: Permission denied") + stopped);
+        }
+        QCOMPARE(describeCause(detailed),
+                 QStringLiteral("port se ne moze otvoriti (ne postoji, ili ga koristi drugi "
+                                "program) [kod 1] (/dev/ttyUSB0: Permission denied)"));
     }
 
     // Set to nothing, the variable is no device name: COM1 is the first serial port.

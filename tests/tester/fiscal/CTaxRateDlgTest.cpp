@@ -71,18 +71,16 @@ private slots:
     // The clock sent is the register's, field for field, as it answered just before.
     void theClockSentIsTheOneJustRead() {
         SimShell shell;
-        std::string clockReply;
-        shell.line->setReceiveHook([&clockReply](const std::string& text) {
-            if (text.find("$C") != std::string::npos) {
-                clockReply = text;
-            }
-        });
+        const std::size_t heardMark = shell.line->received().size();
         const std::size_t mark = shell.mark();
         openRates(shell,
                   [](QDialog& screen) { screen.findChild<QPushButton*>("writeButton")->click(); });
         const QStringList requests = shell.requestTextsSince(mark);
-        QVERIFY(!clockReply.empty());
-        const std::string date = clockReply.substr(clockReply.find("$C") + 2);
+        const std::string& heard = shell.line->received();
+        const std::size_t at = heard.find("$C", heardMark);
+        QVERIFY(at != std::string::npos);
+        const std::string clockReply = heard.substr(at, heard.find('\\', at) - at);
+        const std::string date = clockReply.substr(2);
         const QString fields = QString::fromLatin1(date.substr(0, date.rfind('\x1F') + 1));
         QVERIFY2(requests[1].startsWith("#v" + fields), qPrintable(requests[1]));
     }

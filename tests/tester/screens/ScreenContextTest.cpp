@@ -82,14 +82,16 @@ private slots:
         QCOMPARE(seen, QStringLiteral("ab"));
     }
 
-    // Before log-on there is no session; an action that needs one fails as an unopened port.
+    // Before log-on there is no session; an action that needs one fails as not connected, and
+    // says how to connect.
     void noSessionBeforeLogOn() {
         ShellFixture shell;
         const bool done = shell.window->screenContext().run(
             shell.window.get(), [&] { shell.window->screenContext().session(); });
         QVERIFY(!done);
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
-        QVERIFY(shell.prompts.prompts[0].text.contains("kod 1]"));
+        QVERIFY(shell.prompts.prompts[0].text.startsWith(
+            "Greska u komunikaciji sa kasom: nema veze sa kasom: Konekcija > Povezi [kod 20]."));
         QVERIFY(shell.prompts.prompts[0].owner == shell.window.get());
     }
 };

@@ -47,37 +47,24 @@ public:
     }
 
 private:
-    // ScriptedLink cannot be derived from; this wraps one to learn when the shell releases it.
-    class Link final : public dravlin::SerialLink {
+    // A scripted link that tells the register when the shell releases it.
+    class Link final : public ScriptedLink {
     public:
         explicit Link(FakeRegister& owner) : owner_(owner) {
-            owner_.current_ = &line_;
-            line_.setReceiveHook([this](std::string text) { notifyReceived(text); });
-            line_.onWrite = [this](const std::string& text, ScriptedLink& line) {
+            owner_.current_ = this;
+            onWrite = [this](const std::string& text, ScriptedLink& line) {
                 owner_.answer(text, line);
             };
         }
         ~Link() override {
             ++owner_.linksReleased;
-            if (owner_.current_ == &line_) {
+            if (owner_.current_ == this) {
                 owner_.current_ = nullptr;
             }
         }
-        bool open() override { return line_.open(); }
-        bool close() override { return line_.close(); }
-        bool write(const std::string& text) override { return line_.write(text); }
-        std::string readUntil(const std::string& terminator, int timeoutMs) override {
-            return line_.readUntil(terminator, timeoutMs);
-        }
-        std::string readCount(int count, int timeoutMs) override {
-            return line_.readCount(count, timeoutMs);
-        }
-        bool setReadTimeout(int timeoutMs) override { return line_.setReadTimeout(timeoutMs); }
-        bool deviceLost() const override { return line_.deviceLost(); }
 
     private:
         FakeRegister& owner_;
-        ScriptedLink line_;
     };
 
     void answer(const std::string& text, ScriptedLink& line) {

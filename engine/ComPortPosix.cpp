@@ -1,17 +1,17 @@
 #include "ComPort.h"
 
 #include "Errors.h"
-#include "Text.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <system_error>
 #include <termios.h>
 #include <unistd.h>
 
@@ -128,9 +128,32 @@ short waitFor(int fd, short events, std::int64_t deadlineMs) {
     }
 }
 
+// The system's reason for the last failed call, after the device it concerns.
+std::string reasonFor(const std::string& device, int error) {
+    return device + ": " + std::generic_category().message(error);
+}
+
 } // namespace
 
-ComPort::ComPort(const PortSettings& settings) : settings_(settings) {}
+// The open descriptor and what the port learnt about the device behind it.
+struct ComPort::Device {
+    static constexpr unsigned long kTimerSlackNs = 1000;
+
+    int fd = -1;
+    std::string path;
+    // The thread's timer slack before open, given back at close; 0 when none was taken.
+    unsigned long savedTimerSlackNs = 0;
+    bool lost = false;
+    std::string lossReason;
+
+    void markLost(std::string reason) {
+        lost = true;
+        lossReason = std::move(reason);
+    }
+};
+
+ComPort::ComPort(const PortSettings& settings)
+    : settings_(settings), device_(std::make_unique<Device>()) {}
 
 ComPort::~ComPort() {
     close();
@@ -144,63 +167,93 @@ std::string ComPort::devicePath(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+bool ComPort::isOpen() const {
+    return device_->fd >= 0;
+}
+
+bool ComPort::deviceLost() const {
+    return device_->lost;
+}
+
+std::string ComPort::lossDetail() const {
+    return device_->lossReason;
+}
+
 bool ComPort::open() {
-    if (fd_ >= 0) {
+    Device& d = *device_;
+    if (d.fd >= 0) {
         return true;
     }
-    const int fd =
-        ::open(devicePath(settings_.port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const std::string path = devicePath(settings_.port);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        throw CommError{kErrorOpeningPort};
+        throw CommError{kErrorOpeningPort, reasonFor(path, errno)};
     }
     // The port is ours alone, as an unshared open is on Windows: a second holder is refused.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw CommError{kErrorOpeningPort};
+        throw CommError{kErrorOpeningPort, error == EWOULDBLOCK
+                                               ? path + ": in use by another program"
+                                               : reasonFor(path, error)};
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw CommError{kErrorReadingSettings};
+        throw CommError{kErrorReadingSettings, reasonFor(path, error)};
+    }
+    if (!applySettings(tio, settings_)) {
+        ::close(fd);
+        throw CommError{kErrorApplyingSettings,
+                        path + ": no such line (" + std::to_string(settings_.baudRate) + " baud, " +
+                            std::to_string(settings_.byteSize) + " data bits)"};
     }
     // RTS control code 1 and DTR control code 1 mean "line on"; everything else starts off.
-    if (!applySettings(tio, settings_) || tcsetattr(fd, TCSANOW, &tio) != 0 ||
+    if (tcsetattr(fd, TCSANOW, &tio) != 0 ||
         !setModemLine(fd, TIOCM_RTS, settings_.handshake == 1) ||
         !setModemLine(fd, TIOCM_DTR, settings_.dtrControl == 1)) {
+        const int error = errno;
         ::close(fd);
-        throw CommError{kErrorApplyingSettings};
+        throw CommError{kErrorApplyingSettings, reasonFor(path, error)};
     }
-    fd_ = fd;
-    readTimeoutMs_ = 0;
-    lost_ = false;
-    bufferAt_ = bufferEnd_ = 0;
+    d.fd = fd;
+    d.path = path;
+    d.lost = false;
+    d.lossReason.clear();
+    forgetUnread();
     // The waits of this thread are the line's timing while the port is open: the default slack
     // of 50 us would lengthen every exchange's 1 ms drain by up to 5%.
     const int slack = prctl(PR_GET_TIMERSLACK);
     if (slack > 0) {
-        savedTimerSlackNs_ = static_cast<unsigned long>(slack);
-        prctl(PR_SET_TIMERSLACK, kTimerSlackNs);
+        d.savedTimerSlackNs = static_cast<unsigned long>(slack);
+        prctl(PR_SET_TIMERSLACK, Device::kTimerSlackNs);
     }
     return true;
 }
 
 bool ComPort::close() {
-    if (fd_ < 0) {
+    Device& d = *device_;
+    if (d.fd < 0) {
         return false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    bufferAt_ = bufferEnd_ = 0;
-    if (savedTimerSlackNs_ > 0) {
-        prctl(PR_SET_TIMERSLACK, savedTimerSlackNs_);
-        savedTimerSlackNs_ = 0;
+    const int fd = d.fd;
+    d.fd = -1;
+    forgetUnread();
+    if (d.savedTimerSlackNs > 0) {
+        prctl(PR_SET_TIMERSLACK, d.savedTimerSlackNs);
+        d.savedTimerSlackNs = 0;
     }
     return ::close(fd) == 0;
 }
 
 bool ComPort::write(const std::string& text) {
-    if (fd_ < 0 || lost_) {
-        throw CommError{kErrorWriting};
+    Device& d = *device_;
+    if (d.fd < 0) {
+        throw CommError{kErrorWriting, devicePath(settings_.port) + ": port is not open"};
+    }
+    if (d.lost) {
+        throw CommError{kErrorWriting, d.lossReason};
     }
     // Bounded so a line held by flow control cannot hang the program: the text's time on the
     // wire at the configured speed, plus a generous margin.
@@ -209,7 +262,7 @@ bool ComPort::write(const std::string& text) {
         monotonicMs() + 5000 + static_cast<std::int64_t>(text.size()) * 10 * 1000 / baud;
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        const ssize_t n = ::write(d.fd, text.data() + done, text.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -218,118 +271,55 @@ bool ComPort::write(const std::string& text) {
             continue;
         }
         if (n < 0 && errno == EAGAIN) {
-            const short ready = waitFor(fd_, POLLOUT, deadline);
+            const short ready = waitFor(d.fd, POLLOUT, deadline);
             if (ready & POLLOUT) {
                 continue;
             }
+            if ((ready & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                d.markLost(d.path + ": hung up");
+                throw CommError{kErrorWriting, d.lossReason};
+            }
             // Held by flow control past the bound: the device is there but takes nothing.
-            lost_ = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-            throw CommError{kErrorWriting};
+            throw CommError{kErrorWriting, d.path + ": the device takes no more bytes"};
         }
         // EIO, ENXIO, ENODEV: the device has gone from under the open port.
-        lost_ = true;
-        throw CommError{kErrorWriting};
+        d.markLost(reasonFor(d.path, n < 0 ? errno : EIO));
+        throw CommError{kErrorWriting, d.lossReason};
     }
     return true;
 }
 
-bool ComPort::setReadTimeout(int timeoutMs) {
-    if (fd_ < 0) {
-        throw CommError{kErrorReadingTimeout};
+// A hung-up terminal reads as ready with nothing in it (end of file, or an error): the device has
+// gone.
+std::string ComPort::readAvailable(int waitMs) {
+    Device& d = *device_;
+    if (d.fd < 0) {
+        throw CommError{kErrorReadingTimeout, devicePath(settings_.port) + ": port is not open"};
     }
-    if (timeoutMs < 0) {
-        throw CommError{kErrorApplyingTimeout};
-    }
-    readTimeoutMs_ = timeoutMs;
-    return true;
-}
-
-// With a wait hook the wait is cut into short slices and the hook runs between them; the deadline
-// stays the same.
-short ComPort::waitForByte(std::int64_t deadlineMs) const {
-    if (!hasWaitHook()) {
-        return waitFor(fd_, POLLIN, deadlineMs);
-    }
-    constexpr std::int64_t kSliceMs = 20;
-    for (;;) {
-        const short ready = waitFor(fd_, POLLIN, std::min(deadlineMs, monotonicMs() + kSliceMs));
-        if (ready != 0 || monotonicMs() >= deadlineMs) {
-            return ready;
-        }
-        notifyWaiting();
-    }
-}
-
-// One byte, waiting at most the read time-out for it. XON/XOFF are skipped and the next byte is
-// awaited in their place; NUL, a late byte or a failing read give the empty piece.
-std::string ComPort::readOne() {
-    if (lost_) {
+    if (d.lost) {
         return {};
     }
+    const std::int64_t deadline = monotonicMs() + waitMs;
     for (;;) {
-        if (bufferAt_ == bufferEnd_ && !fillBuffer(monotonicMs() + readTimeoutMs_)) {
-            return {};
-        }
-        const char byte = buffer_[bufferAt_++];
-        if (byte == '\0') {
-            return {};
-        }
-        if (byte == ctl::XON || byte == ctl::XOFF) {
-            continue;
-        }
-        return std::string(1, byte);
-    }
-}
-
-// Reads what has arrived into the empty buffer, waiting until the deadline for the first byte.
-// A hung-up terminal reads as ready with nothing in it (end of file, or an error): the device has
-// gone. Bytes read before that are still handed out.
-bool ComPort::fillBuffer(std::int64_t deadlineMs) {
-    for (;;) {
-        const short ready = waitForByte(deadlineMs);
+        const short ready = waitFor(d.fd, POLLIN, deadline);
         const bool hungUp = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         if (!(ready & POLLIN)) {
-            lost_ = hungUp;
-            return false;
+            if (hungUp) {
+                d.markLost(d.path + ": hung up");
+            }
+            return {};
         }
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        // The longest reply of the protocol is about 300 bytes; a few of them fit.
+        char buffer[4096];
+        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
         if (n < 0 && (errno == EAGAIN || errno == EINTR) && !hungUp) {
             continue;
         }
         if (n <= 0) {
-            lost_ = true;
-            return false;
+            d.markLost(n == 0 ? d.path + ": hung up" : reasonFor(d.path, errno));
+            return {};
         }
-        bufferAt_ = 0;
-        bufferEnd_ = static_cast<std::size_t>(n);
-        return true;
-    }
-}
-
-std::string ComPort::readUntil(const std::string& terminator, int timeoutMs) {
-    setReadTimeout(timeoutMs);
-    const std::string got =
-        gatherUntil(terminator.empty() ? '\0' : terminator[0], [this] { return readOne(); });
-    setReadTimeout(0);
-    notifyReceived(got);
-    failIfLost();
-    return got;
-}
-
-std::string ComPort::readCount(int count, int timeoutMs) {
-    setReadTimeout(timeoutMs);
-    const std::string got = gatherCount(count, [this] { return readOne(); });
-    setReadTimeout(0);
-    notifyReceived(got);
-    failIfLost();
-    return got;
-}
-
-// What came before the loss has been shown; waiting on a device that is gone would only end in a
-// time-out much later.
-void ComPort::failIfLost() const {
-    if (lost_) {
-        throw CommError{kErrorReadingPort};
+        return std::string(buffer, static_cast<std::size_t>(n));
     }
 }
 
