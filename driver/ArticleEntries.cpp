@@ -37,7 +37,7 @@ int DravlinSavePLU(const char* path) {
         // An empty database answers the walk's reads with a refusal the walk takes for a name.
         const bool empty = lastStatus() == kNoSuchArticle && session.articles().size() == 1;
         if (!empty) {
-            requireAccepted();
+            requireAccepted(session);
         }
         std::ostringstream list(std::ios::binary);
         if (!empty) {
