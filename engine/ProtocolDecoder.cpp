@@ -124,8 +124,8 @@ DecodedReply decodeReply(const std::string& requestPayload, const std::string& r
         reply.fields = splitFields(replyPayload, {});
         return reply;
     case ReplyKind::ErrorReply: {
-        reply.fields =
-            splitFields(body, {{"code", FieldFormat::Text}, {"status", FieldFormat::Number}});
+        reply.fields = splitFields(
+            body, {{"code", FieldFormat::Text, ctl::LF}, {"status", FieldFormat::Number, ctl::US}});
         // As the engine reads it: the status follows the first LF, up to US.
         std::string rest = replyPayload;
         popField(rest, ctl::LF);
