@@ -21,8 +21,9 @@ template <typename Read> int readSwitch(unsigned char* on, Read read) noexcept {
     return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
         requireArguments({on});
         *on = 0;
-        const std::int32_t value = read(state.session());
-        requireAccepted();
+        EcrSession& session = state.session();
+        const std::int32_t value = read(session);
+        requireAccepted(session);
         *on = value != 0 ? 1 : 0;
         return DRAVLIN_DONE;
     });
@@ -53,8 +54,9 @@ int DravlinAdvertRead(char* line1, char* line2, char* line3, char* line4, char* 
         }
         std::array<std::string, 7> texts;
         std::array<bool, 7> doubleSize{};
-        state.session().readAdvertLines(texts, doubleSize);
-        requireAccepted();
+        EcrSession& session = state.session();
+        session.readAdvertLines(texts, doubleSize);
+        requireAccepted(session);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             copyText(texts[i], lines[i], DRAVLIN_ADVERT_LINE_SIZE);
             *flags[i] = doubleSize[i] ? 1 : 0;
@@ -99,8 +101,9 @@ int DravlinSetGraphics(int row, const char* rowText) {
             strnlen(rowText, DRAVLIN_LOGO_ROW_CHARS + 1) != DRAVLIN_LOGO_ROW_CHARS) {
             throw DriverFailure{DRAVLIN_ERROR_BAD_ARGUMENT};
         }
-        state.session().sendLogoRow(row, rowText);
-        requireAccepted();
+        EcrSession& session = state.session();
+        session.sendLogoRow(row, rowText);
+        requireAccepted(session);
         return DRAVLIN_DONE;
     });
 }

@@ -30,7 +30,7 @@ int DravlinSavePLU(const char* path) {
         const bool empty =
             lastStatus() == status::kUnknownArticle && session.articles().size() == 1;
         if (!empty) {
-            requireAccepted();
+            requireAccepted(session);
         }
         std::ostringstream list(std::ios::binary);
         if (!empty) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DriverState.h"
-#include "EcrProtocol.h"
+#include "EcrSession.h"
 #include "Errors.h"
 #include "LastError.h"
 
@@ -44,8 +44,13 @@ template <typename Result, typename Body> Result runEntry(Result failed, Body&& 
     });
 }
 
-// After a command: a refusal by the register fails the entry with its status as the last error.
-inline void requireAccepted() {
+// After a command: a reply that was not understood carries no verdict (the last status still
+// tells of an earlier exchange), so it fails the entry as a sync error; a refusal by the register
+// fails it with its status as the last error.
+inline void requireAccepted(const EcrSession& session) {
+    if (!session.lastReplyUnderstood()) {
+        throw CommError{kErrorSync};
+    }
     if (const int status = lastStatus(); status != 0) {
         throw DriverFailure{status};
     }
@@ -65,8 +70,9 @@ template <typename Body>
 int runCommand(std::initializer_list<const void*> pointers, Body&& body) noexcept {
     return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
         requireArguments(pointers);
-        body(state.session());
-        requireAccepted();
+        EcrSession& session = state.session();
+        body(session);
+        requireAccepted(session);
         return DRAVLIN_DONE;
     });
 }

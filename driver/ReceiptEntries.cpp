@@ -26,19 +26,14 @@ int DravlinStornoPLU(const char* name, int price, int quantity) {
 
 int DravlinSubtotal(void) {
     return runEntry(0, [](DriverState& state) {
-        const int total = state.session().subtotal();
+        EcrSession& session = state.session();
+        const int total = session.subtotal();
         // After a refusal the engine reads the status digits as the total.
-        requireAccepted();
+        requireAccepted(session);
         return total;
     });
 }
 
 int DravlinPay(int cash, int cheque, int card) {
-    return runCommand({}, [&](EcrSession& session) {
-        // A reply that was not understood leaves the status of the exchange before: the payment
-        // must not pass for done on it.
-        if (!session.payReceipt(cash, cheque, card) && !session.lastReplyUnderstood()) {
-            throw CommError{kErrorSync};
-        }
-    });
+    return runCommand({}, [&](EcrSession& session) { session.payReceipt(cash, cheque, card); });
 }

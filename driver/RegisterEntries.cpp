@@ -23,8 +23,9 @@ int DravlinGetVAT(int* rates) {
         requireArguments({rates});
         std::fill_n(rates, DRAVLIN_VAT_RATES, 0);
         TaxRates read{};
-        state.session().readTaxRates(read);
-        requireAccepted();
+        EcrSession& session = state.session();
+        session.readTaxRates(read);
+        requireAccepted(session);
         std::copy(read.begin(), read.end(), rates);
         return DRAVLIN_DONE;
     });
@@ -36,7 +37,7 @@ int DravlinSetVAT(const int* rates) {
         std::copy_n(rates, DRAVLIN_VAT_RATES, wanted.begin());
         // The change is dated with the register's own clock, not ours.
         const ClockRecord now = session.readClock();
-        requireAccepted();
+        requireAccepted(session);
         session.writeTaxRates(wanted, now);
     });
 }

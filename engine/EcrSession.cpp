@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Frame.h"
+#include "FrameScanner.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -55,13 +56,13 @@ std::string EcrSession::sendRaw(const std::string& payload) {
     const std::string frame = dravlin::wrapFrame(payload);
     logSent(frame);
     link_->write(frame);
-    return dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(kRawReplyMs)));
+    return dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(kRawReplyMs)));
 }
 
 std::string EcrSession::sendTimed(const std::string& payload, int timeoutMs) {
     logSent(payload);
     link_->write(dravlin::wrapFrame(payload));
-    return dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(timeoutMs)));
+    return dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(timeoutMs)));
 }
 
 std::string EcrSession::execute(const std::string& code, const ParamList& params) {
@@ -86,7 +87,7 @@ std::string EcrSession::sendPlain(const std::string& payload) {
     replyUnderstood_ = false;
     drainInput();
     link_->write(dravlin::wrapFrame(payload));
-    const std::string reply = dravlin::unwrapFrame(fromFrameStart(readToFrameEnd(kReplyByteMs)));
+    const std::string reply = dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(kReplyByteMs)));
     return decodeOrEmpty(payload, reply);
 }
 
@@ -146,37 +147,42 @@ std::string EcrSession::readReply() {
     ReplyWait wait{startedMs, startedMs};
     std::string leftBehind;
     for (;;) {
-        std::string reply = readToFrameEnd(kReplyByteMs);
-        if (reply.empty()) {
+        std::string read = readToFrameEnd(kReplyByteMs);
+        bool afterPoll = false;
+        if (read.empty()) {
             if (!leftBehind.empty()) {
                 return leftBehind;
             }
             const char state = pollForStateByte(wait);
-            reply = readToFrameEnd(kReplyByteMs);
+            read = readToFrameEnd(kReplyByteMs);
             // An ESC state byte is the first byte of the reply itself.
             if (state == ctl::ESC) {
-                reply.insert(reply.begin(), state);
+                read.insert(read.begin(), state);
             }
-            if (frameStart(reply) == std::string::npos &&
-                ++wait.readyAnswers >= kLostRequestAnswers) {
-                throw CommError{kErrorTimeout};
-            }
+            afterPoll = true;
         }
-        if (const std::size_t start = frameStart(reply); start != std::string::npos) {
-            return reply.substr(start);
+        ReplyRead scanned = scanReply(read);
+        if (!scanned.frame.empty()) {
+            return std::move(scanned.frame);
+        }
+        if (afterPoll && ++wait.readyAnswers >= kLostRequestAnswers) {
+            throw CommError{kErrorTimeout};
         }
         // Busy bytes are the register at work; anything else before a frame is not its voice.
-        if (!reply.empty() && std::all_of(reply.begin(), reply.end(), isBusyByte)) {
+        const std::string& stray = scanned.stray;
+        if (!stray.empty() && std::all_of(stray.begin(), stray.end(), isBusyByte)) {
             wait.lastHeardMs = clock_.nowMs();
             wait.readyAnswers = 0;
-        } else if (!reply.empty()) {
-            leftBehind = std::move(reply);
+        } else if (!stray.empty()) {
+            leftBehind = stray;
         }
         checkWaitBounds(wait);
     }
 }
 
-// A read that stopped at the link's limit without the frame end is no reply of the protocol.
+// A read that stopped at the link's limit without the frame end is no reply of the protocol. The
+// limit is the frame bound, so no frame the scanner would take is refused here.
+static_assert(SerialLink::kReadLimitBytes == FrameScanner::kMaxFrameBytes);
 std::string EcrSession::readToFrameEnd(int timeoutMs) {
     std::string read = link_->readUntil("\\", timeoutMs);
     if (read.size() >= SerialLink::kReadLimitBytes && read.back() != ctl::Backslash) {

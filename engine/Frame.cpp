@@ -70,15 +70,6 @@ std::string unwrapFrame(const std::string& received) {
     return body;
 }
 
-std::size_t frameStart(const std::string& received) {
-    return received.rfind(std::string{ctl::ESC, ctl::P});
-}
-
-std::string fromFrameStart(const std::string& received) {
-    const std::size_t start = frameStart(received);
-    return start == std::string::npos ? received : received.substr(start);
-}
-
 std::string buildRequest(const std::string& code, const ParamList& params) {
     std::string request = code;
     for (const auto& param : params) {

@@ -29,13 +29,6 @@ std::string wrapFrame(const std::string& payload);
 // 1..3 bytes raise ECRStringError 1, a mismatch raises CommError 17; empty gives empty.
 std::string unwrapFrame(const std::string& received);
 
-// Where the last frame start (ESC P) in a received text is, npos when it holds none. A fresh ESC P
-// starts a frame over, as on the register's side.
-std::size_t frameStart(const std::string& received);
-
-// The received text from its last frame start on, or the whole of it when it holds none.
-std::string fromFrameStart(const std::string& received);
-
 // The command code followed by every parameter's value and terminator.
 std::string buildRequest(const std::string& code, const ParamList& params);
 

@@ -6,28 +6,20 @@ namespace dravlin::sim {
 
 std::vector<LineEvent> FrameReader::feed(const std::string& bytes) {
     std::vector<LineEvent> events;
-    for (char c : bytes) {
-        const bool startsFrame = escSeen_ && c == ctl::P;
-        escSeen_ = c == ctl::ESC;
-        if (startsFrame) {
-            inFrame_ = true;
-            frame_ = {ctl::ESC, ctl::P};
-            continue;
-        }
-        if (!inFrame_) {
-            if (c == ctl::ENQ) {
-                events.push_back({LineEvent::Kind::Enquiry, {}});
+    for (FrameScanner::Piece& piece : scanner_.feed(bytes)) {
+        switch (piece.kind) {
+        case FrameScanner::Kind::Frame:
+            events.push_back({LineEvent::Kind::Frame, std::move(piece.bytes)});
+            break;
+        case FrameScanner::Kind::Stray:
+            for (const char c : piece.bytes) {
+                if (c == ctl::ENQ) {
+                    events.push_back({LineEvent::Kind::Enquiry, {}});
+                }
             }
-            continue;
-        }
-        frame_ += c;
-        if (c == ctl::Backslash) {
-            events.push_back({LineEvent::Kind::Frame, std::move(frame_)});
-            frame_.clear();
-            inFrame_ = false;
-        } else if (frame_.size() > kMaxFrame) {
-            frame_.clear();
-            inFrame_ = false;
+            break;
+        case FrameScanner::Kind::Cut:
+            break;
         }
     }
     return events;

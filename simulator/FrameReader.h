@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstddef>
+#include "FrameScanner.h"
+
 #include <string>
 #include <vector>
 
@@ -13,21 +14,17 @@ struct LineEvent {
     std::string frame; // the whole frame, ESC P ... backslash, for Kind::Frame
 };
 
-// Finds ENQ bytes and frames in the incoming byte stream. A frame starts with ESC P and ends at
-// the first backslash; a fresh ESC P inside a frame starts over (the sender gave up on the old
-// one). Bytes outside frames other than ENQ (ACK, NAK, line noise) are ignored, and a frame that
-// grows past any sensible size is dropped.
+// Finds ENQ bytes and frames in the incoming byte stream, with the engine's frame scanner: a frame
+// starts with ESC P and ends at the first backslash; a fresh ESC P inside a frame starts over (the
+// sender gave up on the old one). Bytes outside frames other than ENQ (ACK, NAK, line noise), and
+// frames given up, are ignored.
 class FrameReader {
 public:
-    static constexpr std::size_t kMaxFrame = 64 * 1024;
-
     std::vector<LineEvent> feed(const std::string& bytes);
-    bool inFrame() const { return inFrame_; }
+    bool inFrame() const { return scanner_.inFrame(); }
 
 private:
-    bool inFrame_ = false;
-    bool escSeen_ = false;
-    std::string frame_;
+    FrameScanner scanner_;
 };
 
 } // namespace dravlin::sim

@@ -11,8 +11,6 @@ namespace {
 
 constexpr char kReady = 0x41;
 constexpr char kBusy = static_cast<char>(0xC1);
-// Longer than any request of the protocol; a frame that grows past it is dropped.
-constexpr std::size_t kFrameLimit = 4096;
 
 bool isFrame(const std::string& bytes) {
     return bytes.size() >= 2 && bytes[0] == ctl::ESC && bytes[1] == ctl::P;
@@ -52,6 +50,12 @@ ReplayLine::ReplayLine(const std::vector<dravlin::LineEvent>& events,
             steps_.push_back({event.bytes, i < lineNumbers.size() ? lineNumbers[i] : 0, {}});
             if (isFrame(event.bytes)) {
                 ++frames_;
+                // What the register took of the write (a backslash inside ends the frame there),
+                // as the tester's write will be taken again.
+                const auto pieces = FrameScanner{}.feed(event.bytes);
+                if (!pieces.empty() && pieces.front().kind == FrameScanner::Kind::Frame) {
+                    steps_.back().bytes = pieces.front().bytes;
+                }
             }
         } else if (!steps_.empty()) {
             steps_.back().answers.emplace_back(std::max<std::int64_t>(event.ms - writtenMs, 0),
@@ -61,36 +65,20 @@ ReplayLine::ReplayLine(const std::vector<dravlin::LineEvent>& events,
 }
 
 void ReplayLine::receive(const std::string& bytes, std::int64_t nowMs) {
-    for (const char c : bytes) {
-        if (pending_.empty()) {
-            if (c == ctl::ESC) {
-                pending_.assign(1, c);
-            } else if (c == ctl::ENQ) {
-                takePoll(nowMs);
-            }
-            continue;
-        }
-        if (pending_.size() == 1) {
-            if (c == ctl::P) {
-                pending_ += c;
-            } else if (c != ctl::ESC) {
-                pending_.clear();
+    for (const FrameScanner::Piece& piece : scanner_.feed(bytes)) {
+        switch (piece.kind) {
+        case FrameScanner::Kind::Frame:
+            takeFrame(piece.bytes, nowMs);
+            break;
+        case FrameScanner::Kind::Stray:
+            for (const char c : piece.bytes) {
                 if (c == ctl::ENQ) {
                     takePoll(nowMs);
                 }
             }
-            continue;
-        }
-        const bool afterEsc = pending_.back() == ctl::ESC;
-        pending_ += c;
-        if (afterEsc && c == ctl::Backslash) {
-            takeFrame(pending_, nowMs);
-            pending_.clear();
-        } else if (afterEsc && c == ctl::P) {
-            // A fresh frame start begins the frame over, as on the register.
-            pending_.assign({ctl::ESC, ctl::P});
-        } else if (pending_.size() > kFrameLimit) {
-            pending_.clear();
+            break;
+        case FrameScanner::Kind::Cut:
+            break;
         }
     }
 }

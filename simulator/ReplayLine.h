@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameScanner.h"
 #include "LineEnd.h"
 #include "LineEvent.h"
 
@@ -53,7 +54,7 @@ private:
     std::size_t cursor_ = 0;
     std::size_t frames_ = 0;
     std::size_t matched_ = 0;
-    std::string pending_; // a frame begun but not ended
+    FrameScanner scanner_;
     std::multimap<std::int64_t, std::string> due_;
     std::string lastState_;
     bool diverged_ = false;

@@ -1,5 +1,7 @@
 #include "CommandCatalog.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <deque>
 
@@ -27,12 +29,16 @@ const char* memoryName(const std::vector<std::string>& fields) {
     return fields.size() > 1 ? "readMemoryArea" : "memoryAreaSize";
 }
 
+constexpr char U = ctl::US;
+constexpr char L = ctl::LF;
+constexpr char T = ctl::TAB;
+
 std::vector<FieldLayout> dateTime() {
-    return {{"year", F::Number},
-            {"month", F::Number},
-            {"day", F::Number},
-            {"hour", F::Number},
-            {"minute", F::Number}};
+    return {{"year", F::Number, U},
+            {"month", F::Number, U},
+            {"day", F::Number, U},
+            {"hour", F::Number, U},
+            {"minute", F::Number, U}};
 }
 
 std::vector<FieldLayout> joined(std::vector<FieldLayout> first,
@@ -41,100 +47,106 @@ std::vector<FieldLayout> joined(std::vector<FieldLayout> first,
     return first;
 }
 
-std::vector<FieldLayout> numbered(const char* prefix, int count, F format) {
+std::vector<FieldLayout> numbered(const char* prefix, int count, F format, char terminator) {
     // The names must outlive the table, which lives as long as the program.
     static std::deque<std::string> names;
     std::vector<FieldLayout> fields;
     for (int i = 1; i <= count; ++i) {
         names.push_back(std::string(prefix) + std::to_string(i));
-        fields.push_back({names.back().c_str(), format});
+        fields.push_back({names.back().c_str(), format, terminator});
     }
     return fields;
 }
 
 std::vector<FieldLayout> linesWithFlags(int count) {
-    return joined(numbered("line", count, F::Text), numbered("double", count, F::Number));
+    return joined(numbered("line", count, F::Text, L), numbered("double", count, F::Number, U));
 }
 
 std::vector<CommandEntry> makeCatalog() {
-    const std::vector<FieldLayout> article = {
-        {"name", F::Text}, {"price", F::Amount2}, {"taxRate", F::Number}, {"unit", F::Number}};
+    const std::vector<FieldLayout> article = {{"name", F::Text, L},
+                                              {"price", F::Amount2, T},
+                                              {"taxRate", F::Number, U},
+                                              {"unit", F::Number, U}};
     return {
-        {"*t", "openReceipt", {{"registerNumber", F::Text}, {"cashier", F::Text}}, {}},
+        {"*t", "openReceipt", {{"registerNumber", F::Text, L}, {"cashier", F::Text, L}}, {}},
         {"*l",
          "sellLine",
-         {{"name", F::Text},
-          {"price", F::Amount2},
-          {"quantity", F::Amount3},
-          {"taxRate", F::Number},
-          {"unit", F::Number}},
+         {{"name", F::Text, L},
+          {"price", F::Amount2, T},
+          {"quantity", F::Amount3, T},
+          {"taxRate", F::Number, U},
+          {"unit", F::Number, U}},
          {}},
         {"*s",
          "voidLine",
-         {{"name", F::Text}, {"price", F::Amount2}, {"quantity", F::Amount3}},
+         {{"name", F::Text, L}, {"price", F::Amount2, T}, {"quantity", F::Amount3, T}},
          {}},
-        {"*u", "subtotal", {}, {{"subtotal", F::Amount2}}},
+        {"*u", "subtotal", {}, {{"subtotal", F::Amount2, 0}}},
         {"*e",
          "payReceipt",
-         {{"cash", F::Amount2}, {"check", F::Amount2}, {"card", F::Amount2}},
+         {{"cash", F::Amount2, T}, {"check", F::Amount2, T}, {"card", F::Amount2, T}},
          {}},
         {"*x", "cancelReceipt", {}, {}},
 
         {"%a", "deleteAllArticles", {}, {}},
-        {"#d", "deleteArticle", {{"name", F::Text}}, {}},
+        {"#d", "deleteArticle", {{"name", F::Text, L}}, {}},
         {"#r", "writeArticle", article, {}},
         {"$o",
          "readArticle",
-         {{"name", F::Text}, {"mode", F::Number}},
-         joined(article, {{"extra1", F::Number}, {"extra2", F::Number}})},
+         {{"name", F::Text, L}, {"mode", F::Number, U}},
+         joined(article, {{"extra1", F::Number, T}, {"extra2", F::Number, T}})},
 
         {"$c", "readClock", {}, dateTime()},
         {"#c", "writeClock", dateTime(), {}},
-        {"#t", "shiftClockHour", {{"direction", F::Number}}, {}},
-        {"$v", "readTaxRates", {}, numbered("rate", 9, F::Amount2)},
-        {"#v", "writeTaxRates", joined(dateTime(), numbered("rate", 9, F::Amount2)), {}},
+        {"#t", "shiftClockHour", {{"direction", F::Number, U}}, {}},
+        {"$v", "readTaxRates", {}, numbered("rate", 9, F::Amount2, T)},
+        {"#v", "writeTaxRates", joined(dateTime(), numbered("rate", 9, F::Amount2, T)), {}},
         {"$h", "readHeader", {}, linesWithFlags(5)},
         {"#h", "writeHeader", linesWithFlags(5), {}},
         {"$i", "readAdvertLines", {}, linesWithFlags(7)},
         {"#i", "writeAdvertLines", linesWithFlags(7), {}},
-        {"#u", "writeFiscalMemoryId", {{"identifier", F::Text}}, {}},
-        {"#k", "fiscalize", joined(dateTime(), {{"taxNumber", F::Text}}), {}},
+        {"#u", "writeFiscalMemoryId", {{"identifier", F::Text, L}}, {}},
+        {"#k", "fiscalize", joined(dateTime(), {{"taxNumber", F::Text, L}}), {}},
 
         {"#z", "printDailyReport", dateTime(), {}},
         {"#o",
          "printPeriodicReport",
-         {{"fiscal", F::Number},
-          {"firstYear", F::Number},
-          {"firstMonth", F::Number},
-          {"firstDay", F::Number},
-          {"lastYear", F::Number},
-          {"lastMonth", F::Number},
-          {"lastDay", F::Number}},
+         {{"fiscal", F::Number, U},
+          {"firstYear", F::Number, U},
+          {"firstMonth", F::Number, U},
+          {"firstDay", F::Number, U},
+          {"lastYear", F::Number, U},
+          {"lastMonth", F::Number, U},
+          {"lastDay", F::Number, U}},
          {}},
         {"#w", "printInterimReport", {}, {}},
-        {"$t", "readTotalizers", {}, numbered("total", 13, F::Amount2)},
-        {"#q", "showOnDisplay", {{"line", F::Number}, {"text", F::Text}}, {}},
-        {"#l", "printInfoLine", {{"number", F::Number}, {"text", F::Text}}, {}},
+        {"$t", "readTotalizers", {}, numbered("total", 13, F::Amount2, T)},
+        {"#q", "showOnDisplay", {{"line", F::Number, U}, {"text", F::Text, L}}, {}},
+        {"#l", "printInfoLine", {{"number", F::Number, U}, {"text", F::Text, L}}, {}},
         {"#e", "endInfoPrint", {}, {}},
 
-        {"#n", "sendLogoRow", {{"row", F::Number}, {"bits", F::Text}}, {}},
-        {"#g", "closeLogo", {{"rows", F::Number}, {"width", F::Number}, {"spare", F::Number}}, {}},
+        {"#n", "sendLogoRow", {{"row", F::Number, U}, {"bits", F::Text, L}}, {}},
+        {"#g",
+         "closeLogo",
+         {{"rows", F::Number, U}, {"width", F::Number, U}, {"spare", F::Number, U}},
+         {}},
         {"$y",
          "readLogoEnabled",
-         {{"option", F::Number}},
-         {{"enabled", F::Number}},
+         {{"option", F::Number, U}},
+         {{"enabled", F::Number, U}},
          readSwitchName},
         {"#y",
          "setLogoEnabled",
-         {{"option", F::Number}, {"enabled", F::Number}},
+         {{"option", F::Number, U}, {"enabled", F::Number, U}},
          {},
          writeSwitchName},
+        // A chunk's reply repeats its offset and gives the count of bytes that follow.
         {"$q",
          "memoryAreaSize",
-         {{"area", F::Number}, {"chunk", F::Number}, {"offset", F::Number}},
-         {{"size", F::Number}},
+         {{"area", F::Number, U}, {"chunk", F::Number, U}, {"offset", F::Number, T}},
+         {{"size", F::Number, U}},
          memoryName,
-         {{"area", F::Number}, {"offset", F::Number}, {"bytes", F::HexBytes}}},
+         {{"offset", F::Number, U}, {"count", F::Number, T}, {"bytes", F::HexBytes, 0}}},
     };
 }
 

@@ -18,6 +18,7 @@ enum class FieldFormat {
 struct FieldLayout {
     const char* name;
     FieldFormat format;
+    char terminator; // US, LF or TAB; 0 for a field that runs to the end of the payload
 };
 
 // One command code the engine sends: its name and the layouts of its request and its reply, in

@@ -1,7 +1,6 @@
 #include "ExchangeAssembler.h"
 
 #include "Errors.h"
-#include "Frame.h"
 #include "ProtocolDecoder.h"
 #include "Text.h"
 
@@ -51,33 +50,8 @@ void ExchangeAssembler::takeSent(const LineEvent& event) {
 
 void ExchangeAssembler::takeReceived(const LineEvent& event) {
     if (open_) {
-        if (bytes_) {
-            bytes_.reset();
-        }
-        incoming_ += event.bytes;
-        const std::size_t start = frameStart(incoming_);
-        // A last ESC may be the reply's first byte, read as the answer to a poll.
-        const bool escLast = start == std::string::npos && incoming_.back() == ctl::ESC;
-        if (busy_) {
-            // The state bytes are what came before the reply frame, if one has begun.
-            const std::string states = incoming_.substr(0, escLast ? incoming_.size() - 1 : start);
-            if (!states.empty()) {
-                busy_->reply = states.substr(states.size() - 1);
-                busy_->sawBusy = busy_->sawBusy || isBusyByte(states.back());
-                busy_->durationMs = event.ms - busy_->startMs;
-                tell(*busy_, false);
-            }
-        }
-        if (start != std::string::npos &&
-            incoming_.find(std::string{ctl::ESC, ctl::Backslash}, start + 2) != std::string::npos) {
-            finishReply(event.ms);
-        } else if (start == std::string::npos && !busy_ && !escLast) {
-            // Nothing asked for it yet: the register's ENQ answers come only after a poll.
-            incoming_.clear();
-            bytesRow(event);
-        } else if (start == std::string::npos) {
-            incoming_ = escLast ? std::string(1, ctl::ESC) : std::string();
-        }
+        bytes_.reset();
+        takeReply(event);
         return;
     }
     if (polls_ && !bytes_) {
@@ -91,6 +65,58 @@ void ExchangeAssembler::takeReceived(const LineEvent& event) {
     bytesRow(event);
 }
 
+// Cut by the engine's frame rule: the state bytes before the reply frame go to the busy row, the
+// frame ends the exchange, and anything after it is a run of its own.
+void ExchangeAssembler::takeReply(const LineEvent& event) {
+    std::string states;
+    std::string after;
+    for (FrameScanner::Piece& piece : reply_.feed(event.bytes)) {
+        if (!open_) {
+            after += piece.bytes;
+            continue;
+        }
+        switch (piece.kind) {
+        case FrameScanner::Kind::Stray:
+            states += piece.bytes;
+            break;
+        case FrameScanner::Kind::Cut:
+            // Given up for a fresh frame start, or grown past the bound: shown if nothing follows.
+            cutReply_ = std::move(piece.bytes);
+            break;
+        case FrameScanner::Kind::Frame:
+            noteStates(states, event.ms);
+            states.clear();
+            finishReply(piece.bytes, event.ms);
+            break;
+        }
+    }
+    if (!open_) {
+        after += reply_.held();
+        reply_ = {};
+        if (!after.empty()) {
+            bytesRow({event.ms, event.direction, after});
+        }
+        return;
+    }
+    if (busy_) {
+        noteStates(states, event.ms);
+    } else if (!states.empty() && reply_.held().empty()) {
+        // Nothing asked for it yet: the register's ENQ answers come only after a poll.
+        bytesRow({event.ms, event.direction, states});
+    }
+}
+
+// The register's answers to the polls while the request is open.
+void ExchangeAssembler::noteStates(const std::string& states, std::int64_t ms) {
+    if (!busy_ || states.empty()) {
+        return;
+    }
+    busy_->reply = states.substr(states.size() - 1);
+    busy_->sawBusy = busy_->sawBusy || isBusyByte(states.back());
+    busy_->durationMs = ms - busy_->startMs;
+    tell(*busy_, false);
+}
+
 void ExchangeAssembler::startRequest(const LineEvent& event) {
     polls_.reset();
     bytes_.reset();
@@ -101,7 +127,8 @@ void ExchangeAssembler::startRequest(const LineEvent& event) {
     open_ = newRow(nextRaw_ ? ExchangeKind::Raw : ExchangeKind::Command, event.ms);
     nextRaw_ = false;
     open_->request = decodeFrame(event.bytes).payload;
-    incoming_.clear();
+    reply_ = {};
+    cutReply_.clear();
     tell(*open_, true);
 }
 
@@ -119,11 +146,9 @@ void ExchangeAssembler::poll(const LineEvent& event) {
     tell(*run, false);
 }
 
-void ExchangeAssembler::finishReply(std::int64_t ms) {
+void ExchangeAssembler::finishReply(const std::string& frameBytes, std::int64_t ms) {
     endBusy();
-    const std::size_t start = frameStart(incoming_);
-    const std::size_t end = incoming_.find(std::string{ctl::ESC, ctl::Backslash}, start + 2);
-    const DecodedFrame frame = decodeFrame(incoming_.substr(start, end + 2 - start));
+    const DecodedFrame frame = decodeFrame(frameBytes);
     ExchangeRecord& row = *open_;
     row.reply = frame.payload;
     row.durationMs = ms - row.startMs;
@@ -148,7 +173,7 @@ void ExchangeAssembler::finishReply(std::int64_t ms) {
     }
     tell(row, false);
     open_.reset();
-    incoming_.clear();
+    cutReply_.clear();
 }
 
 void ExchangeAssembler::noteLinkError(int code, std::int64_t ms) {
@@ -164,13 +189,14 @@ void ExchangeAssembler::failOpen(int code, std::int64_t ms) {
     row.errorCode = code;
     row.durationMs = ms - row.startMs;
     // What did come stays visible: a cut frame, or the bytes of a reply that never ended.
-    if (!incoming_.empty()) {
-        const DecodedFrame frame = decodeFrame(fromFrameStart(incoming_));
-        row.reply = frame.payload.substr(0, kBytesKept);
+    const std::string& came = reply_.held().empty() ? cutReply_ : reply_.held();
+    if (!came.empty()) {
+        row.reply = decodeFrame(came).payload.substr(0, kBytesKept);
     }
     tell(row, false);
     open_.reset();
-    incoming_.clear();
+    reply_ = {};
+    cutReply_.clear();
 }
 
 void ExchangeAssembler::endBusy() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameScanner.h"
 #include "LineEvent.h"
 
 #include <cstdint>
@@ -61,7 +62,9 @@ private:
     void takeReceived(const LineEvent& event);
     void startRequest(const LineEvent& event);
     void poll(const LineEvent& event);
-    void finishReply(std::int64_t ms);
+    void takeReply(const LineEvent& event);
+    void noteStates(const std::string& states, std::int64_t ms);
+    void finishReply(const std::string& frameBytes, std::int64_t ms);
     void endBusy();
     void endPolls();
     void failOpen(int code, std::int64_t ms);
@@ -77,7 +80,8 @@ private:
     std::uint64_t nextSequence_ = 1;
     bool nextRaw_ = false;
     std::optional<ExchangeRecord> open_;  // a request waiting for its reply
-    std::string incoming_;                // what came for it so far
+    FrameScanner reply_;                  // what came for it so far
+    std::string cutReply_;                // a frame of its reply given up
     std::optional<ExchangeRecord> busy_;  // polls while open_ waits
     std::optional<ExchangeRecord> polls_; // polls outside a request
     std::optional<ExchangeRecord> bytes_; // a run of other bytes in one direction

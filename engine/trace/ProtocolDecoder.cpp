@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Frame.h"
+#include "FrameScanner.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -71,15 +72,29 @@ DecodedFrame decodeFrame(const std::string& bytes) {
         frame.payload = bytes;
         return frame;
     }
-    const std::size_t end = bytes.find(std::string{ctl::ESC, ctl::Backslash}, 2);
-    if (end == std::string::npos || end < 4) {
+    // The bytes begin with a frame, so the first piece is that frame, ended or given up.
+    FrameScanner scanner;
+    const std::vector<FrameScanner::Piece> pieces = scanner.feed(bytes);
+    if (pieces.empty() || pieces.front().kind != FrameScanner::Kind::Frame) {
         frame.state = FrameState::Cut;
-        frame.payload = bytes.substr(2);
+        frame.payload = (pieces.empty() ? scanner.held() : pieces.front().bytes).substr(2);
         return frame;
     }
-    frame.payload = bytes.substr(2, end - 4);
-    frame.state = checksum(frame.payload) == bytes.substr(end - 2, 2) ? FrameState::Complete
-                                                                      : FrameState::ChecksumBad;
+    // Checked as the engine checks it, so the view and the engine give the same verdict.
+    const std::string& whole = pieces.front().bytes;
+    try {
+        frame.payload = unwrapFrame(whole);
+        frame.state = FrameState::Complete;
+    } catch (const CommError&) {
+        frame.state = FrameState::ChecksumBad;
+    } catch (const ECRStringError&) {
+        frame.state = FrameState::ChecksumBad;
+    }
+    if (frame.state == FrameState::ChecksumBad) {
+        // Between ESC P and the checksum digits, or up to the end when it is too short for them.
+        frame.payload = whole.size() >= 6 ? whole.substr(2, whole.size() - 6)
+                                          : whole.substr(2, whole.size() - 3);
+    }
     return frame;
 }
 
@@ -109,8 +124,8 @@ DecodedReply decodeReply(const std::string& requestPayload, const std::string& r
         reply.fields = splitFields(replyPayload, {});
         return reply;
     case ReplyKind::ErrorReply: {
-        reply.fields =
-            splitFields(body, {{"code", FieldFormat::Text}, {"status", FieldFormat::Number}});
+        reply.fields = splitFields(
+            body, {{"code", FieldFormat::Text, ctl::LF}, {"status", FieldFormat::Number, ctl::US}});
         // As the engine reads it: the status follows the first LF, up to US.
         std::string rest = replyPayload;
         popField(rest, ctl::LF);

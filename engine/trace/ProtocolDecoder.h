@@ -10,9 +10,10 @@ namespace dravlin {
 // Frames and payloads taken apart for a person to read. Pure functions: bytes in, structure out,
 // whatever the bytes (unknown codes come out raw, short ones as far as they go).
 
+// A frame ends at its first backslash, as the engine reads it (FrameScanner).
 enum class FrameState {
     Complete,    // ESC P, payload, two checksum digits that match, ESC backslash
-    ChecksumBad, // a whole frame whose digits do not match its payload
+    ChecksumBad, // an ended frame whose digits do not match its payload, or that has none
     Cut,         // began with ESC P but never ended
     NotAFrame    // no ESC P at its start
 };

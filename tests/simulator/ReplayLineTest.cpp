@@ -102,6 +102,20 @@ TEST(ReplayLineTest, TheFirstRequestThatDiffersIsReportedThenAnsweredWithASyncEr
     }
 }
 
+// A raw request with a backslash inside: the register took the frame up to that backslash, and the
+// replay takes the same write the same way, so it still matches.
+TEST(ReplayLineTest, ARequestWithABackslashInsideIsCutAsTheRegisterCutIt) {
+    const std::string typed = wrapFrame("#la\\b");
+    std::vector<std::string> reports;
+    ReplayLine line({{0, LineDirection::Sent, typed}, {30, LineDirection::Received, "\x15"}},
+                    {3, 4}, [&reports](const std::string& text) { reports.push_back(text); });
+    line.receive(typed, 100);
+    EXPECT_EQ(line.takeDue(130), "\x15");
+    EXPECT_EQ(line.requestsMatched(), 1u);
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"replay: clean, all 1 requests matched the transcript"});
+}
+
 TEST(ReplayLineTest, ARequestBeyondTheTranscriptIsReported) {
     ReplayLine line(
         {{0, LineDirection::Sent, wrapFrame("*x")}, {5, LineDirection::Received, wrapFrame("*x")}},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -132,6 +133,54 @@ TEST_F(AssemblerOnSession, OutcomesFollowTheReply) {
         EXPECT_EQ(rows.back().status, c.status);
         EXPECT_EQ(rows.back().errorCode, c.errorCode);
     }
+}
+
+// A backslash inside a header line ends the reply frame there, for the engine and the view alike:
+// both report the checksum error, neither a header read that went well.
+TEST_F(AssemblerOnSession, ABackslashInsideAReplyEndsItForTheEngineAndTheViewAlike) {
+    answerFrames([](const std::string&) {
+        return wrapFrame("$HDRAV\\LIN\n\n\n\n\n0\x1f"
+                         "0\x1f"
+                         "0\x1f"
+                         "0\x1f"
+                         "0\x1f");
+    });
+    std::array<std::string, 5> lines;
+    std::array<bool, 5> doubleSize{};
+    try {
+        session->readHeader(lines, doubleSize);
+        ADD_FAILURE() << "the header read passed";
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, kErrorChecksum);
+    }
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].request, "$h");
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::LinkError);
+    EXPECT_EQ(rows[0].errorCode, kErrorChecksum);
+}
+
+// The same reply arriving in one run (a transcript, a line that delivers more at once): the frame
+// still ends at the first backslash, and the rest is a run of stray bytes.
+TEST(ExchangeAssemblerTest, AReplyRunIsCutAtItsFirstBackslash) {
+    std::vector<ExchangeRecord> rows;
+    ExchangeAssembler assembler([&rows](const ExchangeRecord& row, bool added) {
+        if (added) {
+            rows.push_back(row);
+        } else {
+            rows[row.sequence - 1] = row;
+        }
+    });
+    assembler.take({0, LineDirection::Sent, wrapFrame("$h")});
+    assembler.take({40, LineDirection::Received, wrapFrame("$HDRAV\\LIN\n")});
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::LinkError);
+    EXPECT_EQ(rows[0].errorCode, kErrorChecksum);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Bytes);
+    EXPECT_TRUE(rows[1].received);
+    EXPECT_EQ(rows[1].request, "LIN\n8F\x1b\\");
 }
 
 TEST_F(AssemblerOnSession, ALostRequestEndsAsTheLinkErrorTheEngineGaveUpWith) {

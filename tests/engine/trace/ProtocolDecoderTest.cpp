@@ -199,9 +199,11 @@ TEST(ProtocolDecoderTest, FramesWholeBadAndCut) {
         std::string bytes;
         FrameState state;
     };
-    for (const Cut& c : {Cut{frame.substr(0, 5), FrameState::Cut}, Cut{"\x1bP", FrameState::Cut},
-                         Cut{"\x1bP\x1b\\", FrameState::Cut}, Cut{"\x1b", FrameState::NotAFrame},
-                         Cut{"", FrameState::NotAFrame}, Cut{"AB", FrameState::NotAFrame}}) {
+    // A frame ends at its first backslash, too short or not: the engine fails it on its digits.
+    for (const Cut& c :
+         {Cut{frame.substr(0, 5), FrameState::Cut}, Cut{"\x1bP", FrameState::Cut},
+          Cut{"\x1bP\x1b\\", FrameState::ChecksumBad}, Cut{"\x1b", FrameState::NotAFrame},
+          Cut{"", FrameState::NotAFrame}, Cut{"AB", FrameState::NotAFrame}}) {
         EXPECT_EQ(decodeFrame(c.bytes).state, c.state) << c.bytes;
     }
 }

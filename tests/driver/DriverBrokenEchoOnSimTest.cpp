@@ -1,0 +1,98 @@
+// The entries against a register whose replies break the echo rules: an answer nobody understood
+// is never reported as done, whatever status an earlier exchange left behind.
+#include "Dravlin.h"
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace simtest;
+
+namespace {
+
+constexpr int kPort = 5;
+// "Greska u sinhronizaciji" among the link errors, negated as the library reports them.
+constexpr int kSyncError = -16;
+
+class DriverBrokenEchoOnSimTest : public ::testing::Test {
+protected:
+    void start(const std::string& badEchoEvery) {
+        sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--bad-echo", badEchoEvery});
+        ASSERT_FALSE(sim_->device().empty()) << sim_->output();
+        ::setenv("DRAVLIN_COM5", sim_->device().c_str(), 1);
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    }
+    void TearDown() override {
+        DravlinDisconnect();
+        sim_.reset();
+        ::unsetenv("DRAVLIN_COM5");
+    }
+
+    std::unique_ptr<SimProcess> sim_;
+};
+
+std::pair<int, int> outcome(int result) {
+    return {result, DravlinGetLastErrorID()};
+}
+
+const std::pair<int, int> kSyncFailure{DRAVLIN_FAILED, kSyncError};
+
+} // namespace
+
+// Every reply is spoilt, so the last status stays the 0 of the new session: an entry that took
+// its verdict from it would say done.
+TEST_F(DriverBrokenEchoOnSimTest, EveryEntryThatNeedsTheAnswerFailsAsASyncError) {
+    start("1");
+    const std::string logoRow(DRAVLIN_LOGO_ROW_CHARS, '0');
+    const std::string path = scratchFile("driver-broken-echo.txt").string();
+    char line[7][DRAVLIN_ADVERT_LINE_SIZE];
+    unsigned char flag[7];
+    unsigned char on = 0;
+    int rates[DRAVLIN_VAT_RATES] = {2000, 1000};
+    const struct {
+        const char* entry;
+        std::function<int()> call;
+    } entries[] = {
+        {"DravlinSellPLU", [] { return DravlinSellPLU("Hleb", 5990, 1000, 1, 0); }},
+        {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb", 5990, 1000); }},
+        {"DravlinPay", [] { return DravlinPay(10000, 0, 0); }},
+        {"DravlinSendPLU", [] { return DravlinSendPLU("Kafa", 25000, 1, 0); }},
+        {"DravlinSavePLU", [&] { return DravlinSavePLU(path.c_str()); }},
+        {"DravlinErasePLU", [] { return DravlinErasePLU("Kafa"); }},
+        {"DravlinEraseAllPLU", [] { return DravlinEraseAllPLU(); }},
+        {"DravlinAdvertSet",
+         [] { return DravlinAdvertSet("a", "", "", "", "", "", "", 0, 0, 0, 0, 0, 0, 0); }},
+        {"DravlinAdvertRead",
+         [&] {
+             return DravlinAdvertRead(line[0], line[1], line[2], line[3], line[4], line[5],
+                                      line[6], &flag[0], &flag[1], &flag[2], &flag[3], &flag[4],
+                                      &flag[5], &flag[6]);
+         }},
+        {"DravlinIsAdvertOn", [&] { return DravlinIsAdvertOn(&on); }},
+        {"DravlinIsGraphOn", [&] { return DravlinIsGraphOn(&on); }},
+        {"DravlinAdvertOn", [] { return DravlinAdvertOn(1); }},
+        {"DravlinGraphicsOn", [] { return DravlinGraphicsOn(1); }},
+        {"DravlinSetGraphics", [&] { return DravlinSetGraphics(0, logoRow.c_str()); }},
+        {"DravlinGraphicsConfirm", [] { return DravlinGraphicsConfirm(1); }},
+        {"DravlinGetVAT", [&] { return DravlinGetVAT(rates); }},
+        {"DravlinSetVAT", [&] { return DravlinSetVAT(rates); }},
+        {"DravlinInfoPrint", [] { return DravlinInfoPrint("Dobar dan", 0); }},
+        {"DravlinInfoEnd", [] { return DravlinInfoEnd(); }},
+    };
+    for (const auto& e : entries) {
+        EXPECT_EQ(outcome(e.call()), kSyncFailure) << e.entry;
+    }
+    // The subtotal's failure is the total 0.
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(0, kSyncError));
+}
+
+// Every second reply spoilt: the receipt's opening is answered, then the sale at price 0, which
+// the register refuses, comes back spoilt while the opening's status 0 is still the last one.
+TEST_F(DriverBrokenEchoOnSimTest, ARefusedSaleWithASpoiltReplyIsNoSale) {
+    start("2");
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 0, 1000, 1, 0)), kSyncFailure);
+    EXPECT_EQ(DravlinGetStatus(), 0);
+}
