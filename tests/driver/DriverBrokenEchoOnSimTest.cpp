@@ -1,7 +1,7 @@
 // The entries against a register whose replies break the echo rules: an answer nobody understood
 // is never reported as done, whatever status an earlier exchange left behind.
 #include "Dravlin.h"
-#include "SimProcess.h"
+#include "SimTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,9 @@ TEST_F(DriverBrokenEchoOnSimTest, EveryEntryThatNeedsTheAnswerFailsAsASyncError)
          [] { return DravlinAdvertSet("a", "", "", "", "", "", "", 0, 0, 0, 0, 0, 0, 0); }},
         {"DravlinAdvertRead",
          [&] {
-             return DravlinAdvertRead(line[0], line[1], line[2], line[3], line[4], line[5],
-                                      line[6], &flag[0], &flag[1], &flag[2], &flag[3], &flag[4],
-                                      &flag[5], &flag[6]);
+             return DravlinAdvertRead(line[0], line[1], line[2], line[3], line[4], line[5], line[6],
+                                      &flag[0], &flag[1], &flag[2], &flag[3], &flag[4], &flag[5],
+                                      &flag[6]);
          }},
         {"DravlinIsAdvertOn", [&] { return DravlinIsAdvertOn(&on); }},
         {"DravlinIsGraphOn", [&] { return DravlinIsGraphOn(&on); }},

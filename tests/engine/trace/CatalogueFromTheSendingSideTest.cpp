@@ -1,9 +1,9 @@
 // The command catalogue checked against what the engine really sends: every command method goes
 // through a scripted register, and its frames on the line are decoded as the protocol view decodes
 // them. A layout that disagrees with the engine shows here, not in a user's protocol view.
+#include "../ScriptedRegister.h"
 #include "CommandCatalog.h"
 #include "ProtocolDecoder.h"
-#include "ScriptedRegister.h"
 
 #include <gtest/gtest.h>
 
