@@ -15,6 +15,8 @@ enum class ParamKind : int {
 struct CommandParam {
     std::string value;
     ParamKind kind = ParamKind::UnitTerminated;
+    // What the value is, in the user's words; named where the value is a text from outside.
+    std::string field{};
 };
 
 using ParamList = std::vector<CommandParam>;
@@ -36,7 +38,8 @@ std::size_t frameStart(const std::string& received);
 // The received text from its last frame start on, or the whole of it when it holds none.
 std::string fromFrameStart(const std::string& received);
 
-// The command code followed by every parameter's value and terminator.
+// The command code followed by every parameter's value and terminator. A value the request
+// cannot carry raises TextFieldError (checkParams).
 std::string buildRequest(const std::string& code, const ParamList& params);
 
 enum class ReplyKind { Accepted, ErrorReply, Broken };

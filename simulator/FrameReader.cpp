@@ -7,7 +7,7 @@ namespace dravlin::sim {
 std::vector<LineEvent> FrameReader::feed(const std::string& bytes) {
     std::vector<LineEvent> events;
     for (char c : bytes) {
-        const bool startsFrame = escSeen_ && c == ctl::P;
+        const bool startsFrame = !inFrame_ && escSeen_ && c == ctl::P;
         escSeen_ = c == ctl::ESC;
         if (startsFrame) {
             inFrame_ = true;

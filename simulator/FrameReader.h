@@ -14,9 +14,10 @@ struct LineEvent {
 };
 
 // Finds ENQ bytes and frames in the incoming byte stream. A frame starts with ESC P and ends at
-// the first backslash; a fresh ESC P inside a frame starts over (the sender gave up on the old
-// one). Bytes outside frames other than ENQ (ACK, NAK, line noise) are ignored, and a frame that
-// grows past any sensible size is dropped.
+// the first backslash; an ESC P inside a frame is part of it, never the start of another (it may
+// come from a text the sender was given), and the register refuses such a frame whole. Bytes
+// outside frames other than ENQ (ACK, NAK, line noise) are ignored, and a frame that grows past
+// any sensible size is dropped.
 class FrameReader {
 public:
     static constexpr std::size_t kMaxFrame = 64 * 1024;

@@ -195,6 +195,10 @@ The line:
   code and its parameters. ENQ alone is answered with one state byte: 0x41 ready,
   0xC1 busy printing. Requests sent while it is busy are answered afterwards, in
   order. A request frame with wrong checksum digits is answered with status 2.
+  A frame runs to its first backslash whatever it holds: an ESC P inside it starts
+  no frame of its own, and a request whose payload holds ESC P is refused as a
+  whole with status 4, whatever its checksum, so no command is ever taken from
+  inside another one's text.
   Accepted replies echo the code ("#c" -> "#c", "$c" -> "$C", "%a" -> "%A",
   "*l" -> "*l") followed by the data; refusals are "#Z", the request's first code
   character, LF, the status in decimal, US.
