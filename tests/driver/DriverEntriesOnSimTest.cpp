@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sys/resource.h>
@@ -195,6 +196,61 @@ TEST_F(DriverEntriesOnSimTest, AReceiptWithAVoidCarriesTheCashierAndNeedsEnoughM
     const std::string roll = rollText();
     EXPECT_NE(roll.find("Kasa: 7"), std::string::npos) << roll;
     EXPECT_NE(roll.find("Kasir: Mira"), std::string::npos) << roll;
+}
+
+// A product name that holds a whole payment frame (its checksum B8 included) after a frame end:
+// sent as it was, the register took the first frame for broken and the second for a payment.
+TEST_F(DriverEntriesOnSimTest, ANameCarryingAPaymentFrameIsRefusedAndTheReceiptStaysAsItWas) {
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
+    const std::string name = "Kafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\";
+    EXPECT_EQ(outcome(DravlinSellPLU(name.c_str(), 4550, 1000, 1, 0)),
+              std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED));
+    EXPECT_STREQ(DravlinGetLastErrorMsg(), "Text holds a byte the register cannot take");
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_RECEIPT_OPEN);
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(4550, DRAVLIN_ERROR_NONE));
+
+    const std::string roll = rollText();
+    EXPECT_NE(roll.find("Hleb"), std::string::npos) << roll;
+    for (const char* printed : {"Kafa", "1000.00", "UKUPNO"}) {
+        EXPECT_EQ(roll.find(printed), std::string::npos) << printed << "\n" << roll;
+    }
+}
+
+// Every entry that carries a text refuses one the frame cannot carry, and sends nothing.
+TEST_F(DriverEntriesOnSimTest, EveryTextEntryRefusesAFrameByte) {
+    const std::string row = std::string(DRAVLIN_LOGO_ROW_CHARS - 1, 'F') + "\x1B";
+    const struct {
+        const char* entry;
+        std::function<int()> call;
+    } cases[] = {
+        {"DravlinSetCashier cashier", [] { return DravlinSetCashier("Mi\x1Fra", "1"); }},
+        {"DravlinSetCashier register", [] { return DravlinSetCashier("Mira", "1\n2"); }},
+        {"DravlinSellPLU", [] { return DravlinSellPLU("Hl\teb", 4550, 1000, 1, 0); }},
+        {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb\\", 4550, 1000); }},
+        {"DravlinSendPLU",
+         [] {
+             return DravlinSendPLU("Ka\x11"
+                                   "fa",
+                                   25000, 1, 0);
+         }},
+        {"DravlinErasePLU",
+         [] {
+             return DravlinErasePLU("Ka\x13"
+                                    "fa");
+         }},
+        {"DravlinAdvertSet",
+         [] {
+             return DravlinAdvertSet("a", "b", "c", "d", "e", "f", "\x1BPg", 0, 0, 0, 0, 0, 0, 0);
+         }},
+        {"DravlinInfoPrint", [] { return DravlinInfoPrint("Dobar\ndan", 0); }},
+        {"DravlinSetGraphics", [&row] { return DravlinSetGraphics(0, row.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.call()), std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
+            << c.entry;
+    }
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
+    EXPECT_EQ(rollText(), "");
 }
 
 TEST_F(DriverEntriesOnSimTest, InfoLinesArePrinted) {
