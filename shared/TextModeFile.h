@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravlin {
 
@@ -19,5 +20,22 @@ std::string fileOpenMessage(const std::string& path);
 // False, with onPiece never called, when the file cannot be opened.
 bool forEachTextPiece(const std::string& path,
                       const std::function<void(std::string_view piece)>& onPiece);
+// The same, telling each piece's line: counted from 1 by line ends, so the pieces of a long line
+// share its number.
+bool forEachTextPiece(const std::string& path,
+                      const std::function<void(std::string_view piece, int line)>& onPiece);
+
+// A line of a file that was read but not taken, and why, in the user's words.
+struct RefusedLine {
+    int line = 0;
+    std::string reason;
+};
+
+// "red 3: naziv artikla sadrzi nedozvoljen znak 0x1B", one refused line a line of text.
+std::string refusedLinesText(const std::vector<RefusedLine>& refused);
+
+// The reason a name read from a file could never be sent in a sale or article line, empty when
+// it can be.
+std::string unsendableName(std::string_view name);
 
 } // namespace dravlin
