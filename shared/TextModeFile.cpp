@@ -97,6 +97,11 @@ std::string refusedLinesText(const std::vector<RefusedLine>& refused) {
     return text;
 }
 
+std::string refusedLinesMessage(const std::string& path, const std::vector<RefusedLine>& refused) {
+    return "Redovi fajla " + path + " koji nisu ucitani (nista od njih nije poslato kasi):\n" +
+           refusedLinesText(refused);
+}
+
 // Names go out as the name of "*l" and "#r", whose values are TAB-separated.
 std::string unsendableName(std::string_view name) {
     const std::size_t at = forbiddenByteAt(name, true);

@@ -34,6 +34,9 @@ struct RefusedLine {
 // "red 3: naziv artikla sadrzi nedozvoljen znak 0x1B", one refused line a line of text.
 std::string refusedLinesText(const std::vector<RefusedLine>& refused);
 
+// What the user is told after a load that left lines out: the path as given, then the lines.
+std::string refusedLinesMessage(const std::string& path, const std::vector<RefusedLine>& refused);
+
 // The reason a name read from a file could never be sent in a sale or article line, empty when
 // it can be.
 std::string unsendableName(std::string_view name);

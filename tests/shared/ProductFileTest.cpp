@@ -207,9 +207,11 @@ TEST_F(ProductFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
                                       "Mle\x11ko\t3\t20\t2\nSo\t4\t20\t2\n"),
                                 &refused));
     EXPECT_EQ(products, (Products{{"Hleb", "1", 1000, 1}, {"So", "4", 2000, 2}}));
-    EXPECT_EQ(refusedLinesText(refused), "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B\n"
-                                         "red 3: naziv artikla sadrzi nedozvoljen znak 0x0A\n"
-                                         "red 4: naziv artikla sadrzi nedozvoljen znak 0x11");
+    EXPECT_EQ(refusedLinesMessage("Baza/Baza.txt", refused),
+              "Redovi fajla Baza/Baza.txt koji nisu ucitani (nista od njih nije poslato kasi):\n"
+              "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B\n"
+              "red 3: naziv artikla sadrzi nedozvoljen znak 0x0A\n"
+              "red 4: naziv artikla sadrzi nedozvoljen znak 0x11");
 }
 
 TEST_F(ProductFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
