@@ -14,7 +14,9 @@ std::string TextFieldError::message() const {
 }
 
 std::size_t forbiddenByteAt(std::string_view text, bool tabSeparatesValues) {
-    constexpr std::string_view kAlways{"\x1B\x5C\x1F\x0A\x11\x13\0", 7};
+    static constexpr char kBytes[] = {ctl::ESC, ctl::Backslash, ctl::US, ctl::LF,
+                                      ctl::XON, ctl::XOFF,      '\0'};
+    constexpr std::string_view kAlways{kBytes, sizeof kBytes};
     const auto found = std::find_if(text.begin(), text.end(), [&](char c) {
         return kAlways.find(c) != std::string_view::npos || (tabSeparatesValues && c == ctl::TAB);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Records.h"
+#include "RefusedLines.h"
 #include "TextModeFile.h"
 
 #include <string>

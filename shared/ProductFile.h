@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RefusedLines.h"
 #include "TextModeFile.h"
 
 #include <cstdint>
