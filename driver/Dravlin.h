@@ -142,7 +142,8 @@ DRAVLIN_API int DravlinGetStatus(void);
  * 512 bytes hold any answer. The command is neither checked nor decoded and a refusal is still
  * DRAVLIN_DONE: the answer is the caller's to read. The register has 1 s for each byte.
  * Failures: no answer (-10), a bad checksum (-17); an answer that does not fit is copied cut
- * short with DRAVLIN_ERROR_ANSWER_TOO_LONG.
+ * short with DRAVLIN_ERROR_ANSWER_TOO_LONG; a request holding ESC, backslash, XON or XOFF (which
+ * would end the frame or start another) is refused with DRAVLIN_ERROR_TEXT_REFUSED and not sent.
  */
 DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answerSize);
 

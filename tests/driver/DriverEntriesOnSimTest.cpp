@@ -270,6 +270,25 @@ TEST_F(DriverEntriesOnSimTest, ARawCommandGetsTheRegistersAnswer) {
     EXPECT_EQ(std::string(answer).substr(0, 2), "#Z") << answer;
 }
 
+// A raw command is the caller's protocol, separators and all, but it stays one frame.
+TEST_F(DriverEntriesOnSimTest, ARawCommandCannotCarryASecondFrame) {
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
+    char answer[512] = "x";
+    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x11",
+                                "*e100000\t\x13", "*u\\"}) {
+        EXPECT_EQ(outcome(DravlinSendCommand(request, answer, sizeof answer)),
+                  std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
+            << request;
+        EXPECT_STREQ(answer, "");
+    }
+    EXPECT_EQ(outcome(DravlinSendCommand("*lSok\n100\t1000\t1\x1F"
+                                         "0\x1F",
+                                         answer, sizeof answer)),
+              kDone);
+    EXPECT_STREQ(answer, "*l");
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(4650, DRAVLIN_ERROR_NONE));
+}
+
 TEST_F(DriverEntriesOnSimTest, ConnectingAgainReplacesTheConnection) {
     EXPECT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
     EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
