@@ -121,6 +121,13 @@ private slots:
             QStringLiteral("koji nisu ucitani (nista od njih nije poslato kasi):\n"
                            "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B")));
         QCOMPARE(sale.prompts.prompts[0].caption, QStringLiteral("Greska"));
+
+        const std::size_t mark = sale.mark();
+        sale.sellBarcode("124", "1");
+        sale.sellBarcode("125", "1");
+        QCOMPARE(sale.requestsSince(mark),
+                 (std::vector<std::string>{"*t\n\n", "*lMleko\n9900\t1000\t2\x1F"
+                                                     "0\x1F"}));
     }
 
     void nameFilter_data() {
