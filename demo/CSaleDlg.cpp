@@ -70,8 +70,12 @@ void CSaleDlg::addAboutEntry() {
 }
 
 void CSaleDlg::loadProducts(const std::string& path) {
-    if (!dravlin::loadProductFile(products_, path)) {
+    std::vector<dravlin::RefusedLine> refused;
+    if (!dravlin::loadProductFile(products_, path, &refused)) {
         prompts_.showMessage(decodeCp1250(dravlin::productFileOpenMessage(path)),
+                             QString::fromLatin1(dravlin::kProductFileCaption));
+    } else if (!refused.empty()) {
+        prompts_.showMessage(decodeCp1250(dravlin::refusedLinesMessage(path, refused)),
                              QString::fromLatin1(dravlin::kProductFileCaption));
     }
     // The model indexes into the products: it must not outlive their old number.

@@ -11,7 +11,8 @@
  *             so any thread may call it, but one register conversation runs at a time and each
  *             call blocks until the register has answered (a report may take minutes).
  * Texts:      NUL-terminated 8-bit strings passed as they are (the register's code page is
- *             Windows-1250); nothing is converted.
+ *             Windows-1250); nothing is converted. A text holding a byte the register's frame
+ *             cannot carry is refused with DRAVLIN_ERROR_TEXT_REFUSED and nothing is sent.
  * Amounts:    int, 32 bits, signed. Prices and payments are in hundredths (12345 = 123.45),
  *             quantities in thousandths (1500 = 1.5), tax rates in hundredths of a percent.
  * Flags:      one byte; 0 is off, any other value on. Flags the library fills are 0 or 1.
@@ -61,6 +62,9 @@
 #define DRAVLIN_ERROR_BAD_ARGUMENT (-103)    /* "Invalid argument" */
 #define DRAVLIN_ERROR_ANSWER_TOO_LONG (-104) /* "Answer longer than the buffer" */
 #define DRAVLIN_ERROR_INTERNAL (-105)        /* "Internal error", e.g. out of memory */
+/* A text holds a byte the register's frame cannot carry (ESC, backslash, US, LF, NUL, XON, XOFF,
+   or TAB in a sale, void or article line); nothing was sent. */
+#define DRAVLIN_ERROR_TEXT_REFUSED (-106) /* "Text holds a byte the register cannot take" */
 
 /* The longest last-error text, with its NUL. */
 #define DRAVLIN_ERROR_TEXT_SIZE 128
@@ -138,7 +142,8 @@ DRAVLIN_API int DravlinGetStatus(void);
  * 512 bytes hold any answer. The command is neither checked nor decoded and a refusal is still
  * DRAVLIN_DONE: the answer is the caller's to read. The register has 1 s for each byte.
  * Failures: no answer (-10), a bad checksum (-17); an answer that does not fit is copied cut
- * short with DRAVLIN_ERROR_ANSWER_TOO_LONG.
+ * short with DRAVLIN_ERROR_ANSWER_TOO_LONG; a request holding ESC, backslash, XON or XOFF (which
+ * would end the frame or start another) is refused with DRAVLIN_ERROR_TEXT_REFUSED and not sent.
  */
 DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answerSize);
 
@@ -147,7 +152,8 @@ DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answer
 /*
  * Sets the cashier and register number sent with every receipt the library opens from now on
  * (both empty until set). Only stored: needs no connection and is kept across DravlinConnect and
- * DravlinDisconnect.
+ * DravlinDisconnect. A text a receipt could not be opened with is refused here with
+ * DRAVLIN_ERROR_TEXT_REFUSED, and the ones set before stay.
  */
 DRAVLIN_API int DravlinSetCashier(const char* cashier, const char* registerNumber);
 

@@ -18,6 +18,8 @@ EcrSession& DriverState::session() {
 }
 
 void DriverState::setCashier(const std::string& cashier, const std::string& registerNumber) {
+    // Refused now, while the caller still knows which call gave them.
+    ReceiptCommands::checkOpeningTexts(registerNumber, cashier);
     cashier_ = cashier;
     registerNumber_ = registerNumber;
     if (EcrSession* session = connection_.session()) {

@@ -4,6 +4,7 @@
 #include "EcrSession.h"
 #include "Errors.h"
 #include "LastError.h"
+#include "TextField.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -35,6 +36,8 @@ template <typename Result, typename Body> Result runEntry(Result failed, Body&& 
         } catch (const ECRStringError&) {
             // An answer too short for its fields: the register and we are out of step.
             error.setLinkError(kErrorSync);
+        } catch (const TextFieldError&) {
+            error.set(DRAVLIN_ERROR_TEXT_REFUSED);
         } catch (const DriverFailure& e) {
             error.set(e.id);
         } catch (...) {

@@ -17,6 +17,8 @@ const char* ownErrorText(int id) {
         return "Invalid argument";
     case DRAVLIN_ERROR_ANSWER_TOO_LONG:
         return "Answer longer than the buffer";
+    case DRAVLIN_ERROR_TEXT_REFUSED:
+        return "Text holds a byte the register cannot take";
     default:
         return "Internal error";
     }

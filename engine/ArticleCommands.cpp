@@ -8,23 +8,27 @@
 
 namespace dravlin {
 
+namespace {
+constexpr const char* kArticleName = "naziv artikla";
+} // namespace
+
 void ArticleCommands::deleteAllArticles() {
     execute("%a", ParamList{});
 }
 
 void ArticleCommands::deleteArticle(const std::string& name) {
-    execute("#d", ParamList{{name, ParamKind::LineTerminated}});
+    execute("#d", ParamList{{name, ParamKind::LineTerminated, kArticleName}});
 }
 
 void ArticleCommands::writeArticle(const ArticleRecord& article) {
-    execute("#r", ParamList{{article.name, ParamKind::LineTerminated},
+    execute("#r", ParamList{{article.name, ParamKind::LineTerminated, kArticleName},
                             {numberText(article.price), ParamKind::TabTerminated},
                             {numberText(article.taxRate), ParamKind::UnitTerminated},
                             {numberText(article.unit), ParamKind::UnitTerminated}});
 }
 
 ArticleRecord ArticleCommands::readArticle(const std::string& name, std::int32_t mode) {
-    std::string data = executeRead("$o", ParamList{{name, ParamKind::LineTerminated},
+    std::string data = executeRead("$o", ParamList{{name, ParamKind::LineTerminated, kArticleName},
                                                    {numberText(mode), ParamKind::UnitTerminated}});
     ArticleRecord article;
     article.name = popField(data, ctl::LF);

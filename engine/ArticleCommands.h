@@ -12,7 +12,8 @@
 
 namespace dravlin {
 
-// The register's article (PLU) database, addressed by article name.
+// The register's article (PLU) database, addressed by article name. A name the frame cannot carry
+// (TextField.h) raises TextFieldError before anything is sent.
 class ArticleCommands : public EcrProtocol {
 public:
     ~ArticleCommands() override = default;
@@ -42,6 +43,7 @@ public:
     // Replaces `articles` with every article from the first to the last in the register's order.
     // @throws CommError kErrorSync when the walk cannot reach the last article (a name comes back
     //         twice, or kMaxArticles are collected); `articles` keeps what was collected.
+    // @throws TextFieldError when the register gives a name that cannot be asked about in turn.
     void readAllArticles(const ArticleObserver& afterEach = {});
 
     const std::vector<ArticleRecord>& articles() const { return articles_; }

@@ -40,7 +40,7 @@ void DeviceCommands::sendLogoRow(int row, const std::string& rowText) {
         return;
     }
     execute("#n", ParamList{{numberText(row), ParamKind::UnitTerminated},
-                            {rowText, ParamKind::LineTerminated}});
+                            {rowText, ParamKind::LineTerminated, "red logotipa"}});
 }
 
 void DeviceCommands::closeLogo(int rowCount) {

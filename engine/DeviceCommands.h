@@ -9,7 +9,8 @@
 
 namespace dravlin {
 
-// The printer logo, the two print options and the memory dump.
+// The printer logo, the two print options and the memory dump. A logo row the frame cannot carry
+// (TextField.h) raises TextFieldError before anything is sent.
 class DeviceCommands : public EcrProtocol {
 public:
     ~DeviceCommands() override = default;

@@ -66,9 +66,10 @@ std::string EcrSession::sendTimed(const std::string& payload, int timeoutMs) {
 }
 
 std::string EcrSession::execute(const std::string& code, const ParamList& params) {
+    // Built first: a text the frame cannot carry is refused with the session as it was.
+    const std::string request = buildRequest(code, params);
     replyUnderstood_ = false;
     drainInput();
-    const std::string request = buildRequest(code, params);
     logSent(request);
     link_->write(dravlin::wrapFrame(request));
     const std::string payload = dravlin::unwrapFrame(readReply());

@@ -49,7 +49,8 @@ public:
     // totalizers, display and info print. One exchange each (showOnDisplay may take two); the
     // writes discard the reply, whose verdict reaches the status hook. A refusal is parsed as data
     // like any other reply; a reply that was not understood makes a read raise CommError
-    // kErrorSync. Dates travel as year (from 2000), month, day, hour, minute.
+    // kErrorSync. Dates travel as year (from 2000), month, day, hour, minute. A text the frame
+    // cannot carry (TextField.h) raises TextFieldError before anything is sent.
 
     ClockRecord readClock();
     void writeClock(const ClockRecord& clock);

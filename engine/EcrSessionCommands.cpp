@@ -2,6 +2,7 @@
 #include "EcrSession.h"
 
 #include "Text.h"
+#include "TextField.h"
 
 #include <cstddef>
 
@@ -27,12 +28,13 @@ const char* flagText(bool flag) {
     return flag ? "1" : "0";
 }
 
+// field: what a line is called, followed by its number from 1.
 template <std::size_t N>
-ParamList linesWithFlags(const std::array<std::string, N>& lines,
-                         const std::array<bool, N>& flags) {
+ParamList linesWithFlags(const std::array<std::string, N>& lines, const std::array<bool, N>& flags,
+                         const std::string& field) {
     ParamList params;
-    for (const std::string& line : lines) {
-        params.push_back({line, ParamKind::LineTerminated});
+    for (std::size_t i = 0; i < N; ++i) {
+        params.push_back({lines[i], ParamKind::LineTerminated, field + std::to_string(i + 1)});
     }
     for (bool flag : flags) {
         params.push_back({flagText(flag), ParamKind::UnitTerminated});
@@ -95,7 +97,7 @@ void EcrSession::readHeader(std::array<std::string, 5>& lines, std::array<bool, 
 
 void EcrSession::writeHeader(const std::array<std::string, 5>& lines,
                              const std::array<bool, 5>& doubleSize) {
-    execute("#h", linesWithFlags(lines, doubleSize));
+    execute("#h", linesWithFlags(lines, doubleSize, "red zaglavlja "));
 }
 
 void EcrSession::readAdvertLines(std::array<std::string, 7>& lines,
@@ -105,16 +107,16 @@ void EcrSession::readAdvertLines(std::array<std::string, 7>& lines,
 
 void EcrSession::writeAdvertLines(const std::array<std::string, 7>& lines,
                                   const std::array<bool, 7>& doubleSize) {
-    execute("#i", linesWithFlags(lines, doubleSize));
+    execute("#i", linesWithFlags(lines, doubleSize, "reklamni red "));
 }
 
 void EcrSession::writeFiscalMemoryId(const std::string& id) {
-    execute("#u", ParamList{{id, ParamKind::LineTerminated}});
+    execute("#u", ParamList{{id, ParamKind::LineTerminated, "broj fiskalnog modula"}});
 }
 
 void EcrSession::fiscalize(const ClockRecord& now, const std::string& taxNumber) {
     ParamList params = dateTimeParams(now);
-    params.push_back({taxNumber, ParamKind::LineTerminated});
+    params.push_back({taxNumber, ParamKind::LineTerminated, "PIB"});
     execute("#k", params);
 }
 
@@ -146,13 +148,19 @@ void EcrSession::showOnDisplay(const std::string& line0, const std::string& line
         execute("#q", ParamList{{"2", ParamKind::UnitTerminated}});
         return;
     }
-    execute("#q", ParamList{{"0", ParamKind::UnitTerminated}, {line0, ParamKind::LineTerminated}});
-    execute("#q", ParamList{{"1", ParamKind::UnitTerminated}, {line1, ParamKind::LineTerminated}});
+    const ParamList first{{"0", ParamKind::UnitTerminated},
+                          {line0, ParamKind::LineTerminated, "red displeja 1"}};
+    const ParamList second{{"1", ParamKind::UnitTerminated},
+                           {line1, ParamKind::LineTerminated, "red displeja 2"}};
+    // Both lines are checked before either is sent, so a refused one leaves the display as it was.
+    checkParams(second);
+    execute("#q", first);
+    execute("#q", second);
 }
 
 void EcrSession::printInfoLine(const std::string& text, int number) {
     execute("#l", ParamList{{numberText(number), ParamKind::UnitTerminated},
-                            {text, ParamKind::LineTerminated}});
+                            {text, ParamKind::LineTerminated, "tekst info stampe"}});
 }
 
 void EcrSession::endInfoPrint() {

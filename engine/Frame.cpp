@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Text.h"
+#include "TextField.h"
 
 #include <algorithm>
 
@@ -71,6 +72,7 @@ std::string unwrapFrame(const std::string& received) {
 }
 
 std::string buildRequest(const std::string& code, const ParamList& params) {
+    checkParams(params);
     std::string request = code;
     for (const auto& param : params) {
         request += param.value;

@@ -15,6 +15,8 @@ enum class ParamKind : int {
 struct CommandParam {
     std::string value;
     ParamKind kind = ParamKind::UnitTerminated;
+    // What the value is, in the user's words; named where the value is a text from outside.
+    std::string field{};
 };
 
 using ParamList = std::vector<CommandParam>;
@@ -29,7 +31,8 @@ std::string wrapFrame(const std::string& payload);
 // 1..3 bytes raise ECRStringError 1, a mismatch raises CommError 17; empty gives empty.
 std::string unwrapFrame(const std::string& received);
 
-// The command code followed by every parameter's value and terminator.
+// The command code followed by every parameter's value and terminator. A value the request
+// cannot carry raises TextFieldError (checkParams).
 std::string buildRequest(const std::string& code, const ParamList& params);
 
 enum class ReplyKind { Accepted, ErrorReply, Broken };

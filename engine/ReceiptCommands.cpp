@@ -1,11 +1,27 @@
 #include "ReceiptCommands.h"
 
 #include "Text.h"
+#include "TextField.h"
 
 namespace dravlin {
 
+namespace {
+
+ParamList openingParams(const std::string& registerNumber, const std::string& cashier) {
+    return ParamList{{registerNumber, ParamKind::LineTerminated, "broj kase"},
+                     {cashier, ParamKind::LineTerminated, "kasir"}};
+}
+
+} // namespace
+
+void ReceiptCommands::checkOpeningTexts(const std::string& registerNumber,
+                                        const std::string& cashier) {
+    checkParams(openingParams(registerNumber, cashier));
+}
+
 void ReceiptCommands::setReceiptDefaults(const std::string& registerNumber,
                                          const std::string& cashier) {
+    checkOpeningTexts(registerNumber, cashier);
     defaultRegisterNumber_ = registerNumber;
     defaultCashier_ = cashier;
 }
@@ -16,26 +32,28 @@ bool ReceiptCommands::openReceipt(const std::string& registerNumber, const std::
     if (receiptOpen_) {
         return false;
     }
-    execute("*t",
-            ParamList{{number, ParamKind::LineTerminated}, {name, ParamKind::LineTerminated}});
+    execute("*t", openingParams(number, name));
     receiptOpen_ = true;
     return true;
 }
 
 void ReceiptCommands::sellLine(const std::string& name, std::int32_t price, std::int32_t quantity,
                                std::int32_t taxRate, std::int32_t unit) {
+    const ParamList line{{name, ParamKind::LineTerminated, "naziv artikla"},
+                         {numberText(price), ParamKind::TabTerminated},
+                         {numberText(quantity), ParamKind::TabTerminated},
+                         {numberText(taxRate), ParamKind::UnitTerminated},
+                         {numberText(unit), ParamKind::UnitTerminated}};
+    // Checked before the implicit opening: a line that cannot be sold must not open a receipt.
+    checkParams(line);
     if (!receiptOpen_) {
         openReceipt({}, {});
     }
-    execute("*l", ParamList{{name, ParamKind::LineTerminated},
-                            {numberText(price), ParamKind::TabTerminated},
-                            {numberText(quantity), ParamKind::TabTerminated},
-                            {numberText(taxRate), ParamKind::UnitTerminated},
-                            {numberText(unit), ParamKind::UnitTerminated}});
+    execute("*l", line);
 }
 
 void ReceiptCommands::voidLine(const std::string& name, std::int32_t price, std::int32_t quantity) {
-    execute("*s", ParamList{{name, ParamKind::LineTerminated},
+    execute("*s", ParamList{{name, ParamKind::LineTerminated, "naziv artikla"},
                             {numberText(price), ParamKind::TabTerminated},
                             {numberText(quantity), ParamKind::TabTerminated}});
 }

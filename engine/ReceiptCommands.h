@@ -9,13 +9,18 @@
 namespace dravlin {
 
 // A sales receipt on the register. Amounts are hundredths, quantities thousandths; the tax rate is
-// the register's rate number and the unit an index into the unit list.
+// the register's rate number and the unit an index into the unit list. A text the frame cannot
+// carry (TextField.h) raises TextFieldError before anything is sent.
 class ReceiptCommands : public EcrProtocol {
 public:
     ~ReceiptCommands() override = default;
 
-    // Only stored: used by openReceipt for an empty register number or cashier.
+    // Only stored: used by openReceipt for an empty register number or cashier. Texts a receipt
+    // could not be opened with are refused here already, and nothing is stored.
     void setReceiptDefaults(const std::string& registerNumber, const std::string& cashier);
+
+    // Raises TextFieldError when "*t" could not carry these texts.
+    static void checkOpeningTexts(const std::string& registerNumber, const std::string& cashier);
 
     // "*t". False, with nothing sent, while a receipt is open. The receipt counts as open once the
     // request is answered, whatever status the register gives.

@@ -19,13 +19,24 @@ ArticleRecord articleFrom(std::string_view piece) {
 
 } // namespace
 
-bool readArticleFile(const std::string& path, std::vector<ArticleRecord>& records) {
+bool readArticleFile(const std::string& path, std::vector<ArticleRecord>& records,
+                     std::vector<RefusedLine>* refused) {
     std::vector<ArticleRecord> read;
-    if (!forEachTextPiece(
-            path, [&read](std::string_view piece) { read.push_back(articleFrom(piece)); })) {
+    std::vector<RefusedLine> left;
+    if (!forEachTextPiece(path, [&](std::string_view piece, int line) {
+            ArticleRecord record = articleFrom(piece);
+            if (std::string why = unsendableName(record.name); !why.empty()) {
+                left.push_back({line, std::move(why)});
+            } else {
+                read.push_back(std::move(record));
+            }
+        })) {
         return false;
     }
     records = std::move(read);
+    if (refused != nullptr) {
+        *refused = std::move(left);
+    }
     return true;
 }
 

@@ -30,13 +30,24 @@ ProductRecord recordFrom(std::string_view line) {
 
 } // namespace
 
-bool loadProductFile(std::vector<ProductRecord>& products, const std::string& path) {
+bool loadProductFile(std::vector<ProductRecord>& products, const std::string& path,
+                     std::vector<RefusedLine>* refused) {
     std::vector<ProductRecord> read;
-    if (!forEachTextPiece(path,
-                          [&read](std::string_view piece) { read.push_back(recordFrom(piece)); })) {
+    std::vector<RefusedLine> left;
+    if (!forEachTextPiece(path, [&](std::string_view piece, int line) {
+            ProductRecord record = recordFrom(piece);
+            if (std::string why = unsendableName(record.name); !why.empty()) {
+                left.push_back({line, std::move(why)});
+            } else {
+                read.push_back(std::move(record));
+            }
+        })) {
         return false;
     }
     products = std::move(read);
+    if (refused != nullptr) {
+        *refused = std::move(left);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RefusedLines.h"
 #include "TextModeFile.h"
 
 #include <cstdint>
@@ -21,12 +22,15 @@ struct ProductRecord {
 inline constexpr const char* kProductFilePath = "./Baza/Baza.txt";
 inline constexpr const char* kProductFileCaption = kFileErrorCaption;
 
-// False, with products untouched, when the file cannot be opened. Otherwise products becomes one
-// record per line read: name, barcode, price and rate separated by TAB, CR LF read as LF, lines
-// cut into pieces of at most 249 bytes, the line end left in the last field, a NUL ending the
-// piece's text (forEachTextPiece). A read error ends the list where it happened.
+// False, with products and refused untouched, when the file cannot be opened. Otherwise products
+// becomes one record per line read: name, barcode, price and rate separated by TAB, CR LF read as
+// LF, lines cut into pieces of at most 249 bytes, the line end left in the last field, a NUL
+// ending the piece's text (forEachTextPiece). A read error ends the list where it happened. A
+// piece whose name could never be sent (unsendableName; a line without TAB keeps its line end in
+// the name) is left out and goes to refused, which the caller should show.
 bool loadProductFile(std::vector<ProductRecord>& products,
-                     const std::string& path = kProductFilePath);
+                     const std::string& path = kProductFilePath,
+                     std::vector<RefusedLine>* refused = nullptr);
 
 // The text shown when loadProductFile returns false.
 std::string productFileOpenMessage(const std::string& path = kProductFilePath);

@@ -51,6 +51,11 @@ std::string fileOpenMessage(const std::string& path) {
 
 bool forEachTextPiece(const std::string& path,
                       const std::function<void(std::string_view piece)>& onPiece) {
+    return forEachTextPiece(path, [&onPiece](std::string_view piece, int) { onPiece(piece); });
+}
+
+bool forEachTextPiece(const std::string& path,
+                      const std::function<void(std::string_view piece, int line)>& onPiece) {
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
@@ -61,6 +66,7 @@ bool forEachTextPiece(const std::string& path,
 
     const std::string_view all(text);
     std::size_t at = 0;
+    int line = 1;
     while (at < all.size()) {
         const std::size_t limit = std::min(all.size() - at, kPieceBytes);
         const void* lineEnd = std::memchr(all.data() + at, '\n', limit);
@@ -73,7 +79,8 @@ bool forEachTextPiece(const std::string& path,
         // The piece becomes a text, and a text ends at its first NUL: the bytes after it never
         // reach a field, nor the register's line, which carries no NUL.
         const std::string_view piece = all.substr(at, length);
-        onPiece(piece.substr(0, piece.find('\0')));
+        onPiece(piece.substr(0, piece.find('\0')), line);
+        line += piece.back() == '\n' ? 1 : 0;
         at += length;
     }
     return true;

@@ -19,5 +19,9 @@ std::string fileOpenMessage(const std::string& path);
 // False, with onPiece never called, when the file cannot be opened.
 bool forEachTextPiece(const std::string& path,
                       const std::function<void(std::string_view piece)>& onPiece);
+// The same, telling each piece's line: counted from 1 by line ends, so the pieces of a long line
+// share its number.
+bool forEachTextPiece(const std::string& path,
+                      const std::function<void(std::string_view piece, int line)>& onPiece);
 
 } // namespace dravlin

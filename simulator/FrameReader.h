@@ -15,9 +15,10 @@ struct LineEvent {
 };
 
 // Finds ENQ bytes and frames in the incoming byte stream, with the engine's frame scanner: a frame
-// starts with ESC P and ends at the first backslash; a fresh ESC P inside a frame starts over (the
-// sender gave up on the old one). Bytes outside frames other than ENQ (ACK, NAK, line noise), and
-// frames given up, are ignored.
+// starts with ESC P and ends at the first backslash. An ESC P inside a frame starts no command of
+// its own (it may come from a text the sender was given): what came before it and the frame it
+// seems to start are handed on as one frame, which the register refuses whole. Bytes outside
+// frames other than ENQ (ACK, NAK, line noise), and frames that outgrew the bound, are ignored.
 class FrameReader {
 public:
     std::vector<LineEvent> feed(const std::string& bytes);
@@ -25,6 +26,7 @@ public:
 
 private:
     FrameScanner scanner_;
+    std::string cutBefore_; // frames cut by an ESC P, waiting for the frame it began
 };
 
 } // namespace dravlin::sim

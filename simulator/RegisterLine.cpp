@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "Replies.h"
 #include "StatusCodes.h"
+#include "Text.h"
 
 #include <utility>
 
@@ -70,7 +71,13 @@ void RegisterLine::settle(std::int64_t nowMs) {
 void RegisterLine::process(const std::string& frame, std::int64_t nowMs) {
     Answer answer;
     try {
-        answer = model_.answer(unwrapFrame(frame));
+        if (frame.find(std::string{ctl::ESC, ctl::P}, 2) != std::string::npos) {
+            // A frame start inside the payload: a command taken from there would come from
+            // another command's text.
+            answer.payload = errorReply(frame[2], status::kBadParameter);
+        } else {
+            answer = model_.answer(unwrapFrame(frame));
+        }
     } catch (const CommError&) {
         const char code = frame.size() > 2 ? frame[2] : '#';
         answer.payload = errorReply(code, status::kChecksum);

@@ -193,11 +193,13 @@ The logo file:
 
 The line:
   Requests are frames ESC P payload checksum ESC \, the payload being the command
-  code and its parameters; a frame ends at its first \ (there is no escaping),
-  and a fresh ESC P inside one starts it over. ENQ alone is answered with one
-  state byte: 0x41 ready, 0xC1 busy printing. Requests sent while it is busy are
-  answered afterwards, in order. A request frame with wrong checksum digits is
-  answered with status 2.
+  code and its parameters; a frame ends at its first \ (there is no escaping).
+  ENQ alone is answered with one state byte: 0x41 ready, 0xC1 busy printing.
+  Requests sent while it is busy are answered afterwards, in order. A request
+  frame with wrong checksum digits is answered with status 2. An ESC P inside a
+  frame starts no frame of its own: a request whose payload holds ESC P is
+  refused as a whole with status 4, whatever its checksum, so no command is
+  ever taken from inside another one's text.
   Accepted replies echo the code ("#c" -> "#c", "$c" -> "$C", "%a" -> "%A",
   "*l" -> "*l") followed by the data; refusals are "#Z", the request's first code
   character, LF, the status in decimal, US.

@@ -119,12 +119,19 @@ void CPLUListDialog::loadFromFile() {
         return;
     }
     std::vector<dravlin::ArticleRecord> records;
+    std::vector<dravlin::RefusedLine> refused;
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    if (!dravlin::readArticleFile(QFile::encodeName(path).toStdString(), records)) {
+    if (!dravlin::readArticleFile(QFile::encodeName(path).toStdString(), records, &refused)) {
         context_.prompts().showMessage(
             QString::fromUtf8(dravlin::articleFileOpenMessage(fullPath.toStdString())),
             QString::fromLatin1(dravlin::kFileErrorCaption));
         return;
+    }
+    // Said before the load, which then goes on with the lines that were read.
+    if (!refused.empty()) {
+        context_.prompts().showMessage(
+            QString::fromUtf8(dravlin::refusedLinesMessage(fullPath.toStdString(), refused)),
+            QString::fromLatin1(dravlin::kFileErrorCaption));
     }
     // A refusal goes to the monitor and the next record follows; a link error ends the load at
     // its record, on the general error path.

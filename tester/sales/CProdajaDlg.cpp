@@ -51,9 +51,14 @@ CProdajaDlg::~CProdajaDlg() {
 
 void CProdajaDlg::open() {
     showFields();
-    if (!dravlin::loadProductFile(products_, productFile_)) {
+    std::vector<dravlin::RefusedLine> refused;
+    if (!dravlin::loadProductFile(products_, productFile_, &refused)) {
         context_.prompts().showMessage(decodeCp1250(dravlin::productFileOpenMessage(productFile_)),
                                        QString::fromLatin1(dravlin::kProductFileCaption));
+    } else if (!refused.empty()) {
+        context_.prompts().showMessage(
+            decodeCp1250(dravlin::refusedLinesMessage(productFile_, refused)),
+            QString::fromLatin1(dravlin::kProductFileCaption));
     }
     fillProductList();
 }

@@ -95,6 +95,12 @@ QString describeFailure(const dravlin::ECRStringError& error) {
            kStopped;
 }
 
+QString describeFailure(const dravlin::TextFieldError& error) {
+    return QStringLiteral("Tekst nije poslat kasi: %1.")
+               .arg(QString::fromLatin1(error.message().c_str())) +
+           kStopped;
+}
+
 QString describeLostDevice(const dravlin::CommError& error) {
     return kLead + named("uredjaj") +
            QStringLiteral(" vise nije prikljucen (adapter je izvucen, ili je kasa iskljucena) "
@@ -122,6 +128,8 @@ bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& a
         const bool lost = noteLinkFailure(error);
         prompts.showMessage(lost ? describeLostDevice(error) : describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {
+        prompts.showMessage(describeFailure(error));
+    } catch (const dravlin::TextFieldError& error) {
         prompts.showMessage(describeFailure(error));
     } catch (const std::exception& error) {
         prompts.showMessage(

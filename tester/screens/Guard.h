@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Prompts.h"
+#include "TextField.h"
 
 #include <QString>
 
@@ -14,11 +15,11 @@ class QWidget;
 struct OperationStopped {};
 
 // The tester's general error path. Every action that talks to the register runs inside
-// runGuarded: a link or reply failure stops the action where it happened (what was sent stays
-// sent), the screen stays as it is, and the user reads what went wrong in a message over the
-// window whose action failed (owner; none: the window in front). No exception may leave a Qt
-// event handler, so anything else thrown is caught here too.
-// Returns true when the action ran to its end.
+// runGuarded: a link or reply failure, or a text the frame cannot carry, stops the action where
+// it happened (what was sent stays sent), the screen stays as it is, and the user reads what went
+// wrong in a message over the window whose action failed (owner; none: the window in front). No
+// exception may leave a Qt event handler, so anything else thrown is caught here too. Returns true
+// when the action ran to its end.
 bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action);
 
 // The serial port the messages speak of, as the user knows it: "COM1 (/dev/ttyUSB0)". The main
@@ -44,6 +45,8 @@ bool noteLinkFailure(const dravlin::CommError& error);
 // detail follows as its cause.
 QString describeFailure(const dravlin::CommError& error);
 QString describeFailure(const dravlin::ECRStringError& error);
+// The message for a text refused before it was sent: nothing of the command reached the register.
+QString describeFailure(const dravlin::TextFieldError& error);
 // The message for a device that went away under the open port.
 QString describeLostDevice(const dravlin::CommError& error);
 // A link failure in one line, for the monitor: what failed, its code and its detail.

@@ -41,11 +41,11 @@ struct SaleScreen {
     RecordingDravlin library;
     CSaleDlg screen{prompts};
 
-    SaleScreen() {
+    explicit SaleScreen(const QByteArray& products = kShop) {
         const QString path = folder.filePath(QStringLiteral("Baza.txt"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(kShop);
+            file.write(products);
         }
         file.close();
         screen.setLibrary(&library);
@@ -128,6 +128,21 @@ private slots:
         QCOMPARE(sale.button("cardButton")->text(), QStringLiteral("Kartica"));
         QVERIFY(sale.library.calls.isEmpty());
         QVERIFY(sale.prompts.messages.isEmpty());
+    }
+
+    // A name that carries a frame of its own is never listed, so it can never be sold; the user
+    // is told which line was left out and why.
+    void aLineWhoseNameCannotBeSentIsLeftOutAndNamed() {
+        SaleScreen sale("Hleb beli\t123\t45.90\t1\r\n"
+                        "Kafa\x1B\\\x1BP*e100000\t124\t45.50\t1\r\n"
+                        "Mleko\t125\t99\t2\r\n");
+        QCOMPARE(sale.listedNames(), QStringList({"Hleb beli", "Mleko"}));
+        QCOMPARE(sale.prompts.messages.size(), 1);
+        QVERIFY(sale.prompts.messages[0].startsWith(QStringLiteral("Greska: Redovi fajla ")));
+        QVERIFY(sale.prompts.messages[0].endsWith(
+            QStringLiteral("koji nisu ucitani (nista od njih nije poslato kasi):\n"
+                           "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B")));
+        QVERIFY(sale.library.calls.isEmpty());
     }
 
     void menus() {

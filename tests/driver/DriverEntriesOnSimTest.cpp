@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sys/resource.h>
@@ -197,6 +198,61 @@ TEST_F(DriverEntriesOnSimTest, AReceiptWithAVoidCarriesTheCashierAndNeedsEnoughM
     EXPECT_NE(roll.find("Kasir: Mira"), std::string::npos) << roll;
 }
 
+// A product name that holds a whole payment frame (its checksum B8 included) after a frame end:
+// sent as it was, the register took the first frame for broken and the second for a payment.
+TEST_F(DriverEntriesOnSimTest, ANameCarryingAPaymentFrameIsRefusedAndTheReceiptStaysAsItWas) {
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
+    const std::string name = "Kafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\";
+    EXPECT_EQ(outcome(DravlinSellPLU(name.c_str(), 4550, 1000, 1, 0)),
+              std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED));
+    EXPECT_STREQ(DravlinGetLastErrorMsg(), "Text holds a byte the register cannot take");
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_RECEIPT_OPEN);
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(4550, DRAVLIN_ERROR_NONE));
+
+    const std::string roll = rollText();
+    EXPECT_NE(roll.find("Hleb"), std::string::npos) << roll;
+    for (const char* printed : {"Kafa", "1000.00", "UKUPNO"}) {
+        EXPECT_EQ(roll.find(printed), std::string::npos) << printed << "\n" << roll;
+    }
+}
+
+// Every entry that carries a text refuses one the frame cannot carry, and sends nothing.
+TEST_F(DriverEntriesOnSimTest, EveryTextEntryRefusesAFrameByte) {
+    const std::string row = std::string(DRAVLIN_LOGO_ROW_CHARS - 1, 'F') + "\x1B";
+    const struct {
+        const char* entry;
+        std::function<int()> call;
+    } cases[] = {
+        {"DravlinSetCashier cashier", [] { return DravlinSetCashier("Mi\x1Fra", "1"); }},
+        {"DravlinSetCashier register", [] { return DravlinSetCashier("Mira", "1\n2"); }},
+        {"DravlinSellPLU", [] { return DravlinSellPLU("Hl\teb", 4550, 1000, 1, 0); }},
+        {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb\\", 4550, 1000); }},
+        {"DravlinSendPLU",
+         [] {
+             return DravlinSendPLU("Ka\x11"
+                                   "fa",
+                                   25000, 1, 0);
+         }},
+        {"DravlinErasePLU",
+         [] {
+             return DravlinErasePLU("Ka\x13"
+                                    "fa");
+         }},
+        {"DravlinAdvertSet",
+         [] {
+             return DravlinAdvertSet("a", "b", "c", "d", "e", "f", "\x1BPg", 0, 0, 0, 0, 0, 0, 0);
+         }},
+        {"DravlinInfoPrint", [] { return DravlinInfoPrint("Dobar\ndan", 0); }},
+        {"DravlinSetGraphics", [&row] { return DravlinSetGraphics(0, row.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.call()), std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
+            << c.entry;
+    }
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
+    EXPECT_EQ(rollText(), "");
+}
+
 TEST_F(DriverEntriesOnSimTest, InfoLinesArePrinted) {
     EXPECT_EQ(outcome(DravlinInfoPrint("Dobar dan", 0)), kDone);
     EXPECT_EQ(outcome(DravlinInfoPrint("Prijatno", 2)), kDone);
@@ -212,6 +268,25 @@ TEST_F(DriverEntriesOnSimTest, ARawCommandGetsTheRegistersAnswer) {
     EXPECT_EQ(std::string(answer).substr(0, 2), "$C") << answer;
     EXPECT_EQ(outcome(DravlinSendCommand("$?", answer, sizeof answer)), kDone);
     EXPECT_EQ(std::string(answer).substr(0, 2), "#Z") << answer;
+}
+
+// A raw command is the caller's protocol, separators and all, but it stays one frame.
+TEST_F(DriverEntriesOnSimTest, ARawCommandCannotCarryASecondFrame) {
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
+    char answer[512] = "x";
+    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x11",
+                                "*e100000\t\x13", "*u\\"}) {
+        EXPECT_EQ(outcome(DravlinSendCommand(request, answer, sizeof answer)),
+                  std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
+            << request;
+        EXPECT_STREQ(answer, "");
+    }
+    EXPECT_EQ(outcome(DravlinSendCommand("*lSok\n100\t1000\t1\x1F"
+                                         "0\x1F",
+                                         answer, sizeof answer)),
+              kDone);
+    EXPECT_STREQ(answer, "*l");
+    EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(4650, DRAVLIN_ERROR_NONE));
 }
 
 TEST_F(DriverEntriesOnSimTest, ConnectingAgainReplacesTheConnection) {

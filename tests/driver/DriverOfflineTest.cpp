@@ -22,6 +22,8 @@ std::string expectedText(int id) {
         return "Not supported";
     case DRAVLIN_ERROR_BAD_ARGUMENT:
         return "Invalid argument";
+    case DRAVLIN_ERROR_TEXT_REFUSED:
+        return "Text holds a byte the register cannot take";
     default:
         return id < 0 ? dravlin::linkErrorText(-id) : dravlin::statusText(id);
     }
@@ -56,6 +58,8 @@ const OfflineCase kBeforeConnecting[] = {
      DRAVLIN_FAILED, DRAVLIN_ERROR_NOT_CONNECTED},
     {"DravlinSetCashier", [] { return DravlinSetCashier("Mira", "1"); }, DRAVLIN_DONE,
      DRAVLIN_ERROR_NONE},
+    {"DravlinSetCashier", [] { return DravlinSetCashier("Mi\x1Bra", "1"); }, DRAVLIN_FAILED,
+     DRAVLIN_ERROR_TEXT_REFUSED},
     {"DravlinSellPLU", [] { return DravlinSellPLU("Hleb", 5990, 1000, 1, 0); }, DRAVLIN_FAILED,
      DRAVLIN_ERROR_NOT_CONNECTED},
     {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb", 5990, 1000); }, DRAVLIN_FAILED,

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "FuzzInput.h"
 #include "ScriptedRegister.h"
+#include "TextField.h"
 
 #include <array>
 #include <cstddef>
@@ -90,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(e.code == dravlin::kErrorTimeout || e.code == dravlin::kErrorSync ||
                       e.code == dravlin::kErrorChecksum);
     } catch (const dravlin::ECRStringError&) {
+    } catch (const dravlin::TextFieldError& e) {
+        // Only a walk sends back a text it was given: a name the frame cannot carry ends it.
+        fuzz::require(which == 7 && e.field == "naziv artikla");
     }
     // The articles a walk kept are the ones it was given, no more.
     fuzz::require(reg.session.articles().size() <= replies.size());

@@ -24,6 +24,14 @@ namespace {
 
 using Articles = std::vector<ArticleRecord>;
 
+std::vector<int> linesOf(const std::vector<RefusedLine>& refused) {
+    std::vector<int> lines;
+    for (const RefusedLine& refusal : refused) {
+        lines.push_back(refusal.line);
+    }
+    return lines;
+}
+
 ArticleRecord article(std::string name, std::int32_t price, std::int32_t taxRate,
                       std::int32_t unit) {
     ArticleRecord a;
@@ -87,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(ArticleFile, ArticleLine,
                                          LineCase{"Hleb beli,45.90,1,0",
                                                   article("Hleb beli", 4590, 1, 0)},
                                          LineCase{" Sok ,1, 3x,-1", article(" Sok ", 100, 3, -1)},
-                                         LineCase{"Sok,,,", article("Sok", 0, 0, 0)},
-                                         LineCase{"Sok", article("Sok\n", 0, 0, 0)}));
+                                         LineCase{"Sok,,,", article("Sok", 0, 0, 0)}));
 
 TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
     const struct {
         const char* what;
         std::string bytes;
         Articles articles;
+        std::vector<int> refused = {};
     } cases[] = {
         {"CR LF line ends",
          "Sok,99,2,1\r\nHleb beli,45.90,1,0\r\n",
@@ -104,13 +112,16 @@ TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
          {article("Sok", 9900, 2, 1), article("Hleb beli", 4590, 1, 0)}},
         {"a 300-character line without commas is cut after 249",
          std::string(299, 'a') + "\r\n",
-         {article(std::string(249, 'a'), 0, 0, 0), article(std::string(50, 'a') + "\n", 0, 0, 0)}},
+         {article(std::string(249, 'a'), 0, 0, 0)},
+         {1}},
         {"a long name leaves its numbers to the next piece",
          std::string(250, 'a') + ",12,1,2\n",
          {article(std::string(249, 'a'), 0, 0, 0), article("a", 1200, 1, 2)}},
-        {"a blank line is an article named by its line end",
+        {"a blank line would be an article named by its line end",
          "Sok,99,2,1\r\n\r\nHleb,1,1,0\r\n",
-         {article("Sok", 9900, 2, 1), article("\n", 0, 0, 0), article("Hleb", 100, 1, 0)}},
+         {article("Sok", 9900, 2, 1), article("Hleb", 100, 1, 0)},
+         {2}},
+        {"a line without a comma keeps its line end in the name", "Sok\r\n", {}, {1}},
         {"a last line without line end",
          "Sok,99,2,1\nHleb",
          {article("Sok", 9900, 2, 1), article("Hleb", 0, 0, 0)}},
@@ -119,8 +130,10 @@ TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
     for (const auto& c : cases) {
         const TempFolder folder;
         Articles articles{article("old", 1, 1, 1)};
-        EXPECT_TRUE(readArticleFile(folder.write(c.bytes), articles)) << c.what;
+        std::vector<RefusedLine> refused;
+        EXPECT_TRUE(readArticleFile(folder.write(c.bytes), articles, &refused)) << c.what;
         EXPECT_EQ(articles, c.articles) << c.what;
+        EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
 }
 
@@ -130,7 +143,6 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
     using namespace std::string_literals;
     const std::string nines(100, '9');
     Articles megabyteLine(4211, article(std::string(249, 'x'), 0, 0, 0));
-    megabyteLine.push_back(article(std::string(37, 'x') + "\n", 0, 0, 0));
     megabyteLine.push_back(article("Sok", 9900, 2, 1));
     const std::string sugar = "\xC5\xA0"
                               "e\xC4\x87"
@@ -139,6 +151,7 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
         const char* what;
         std::string bytes;
         Articles articles;
+        std::vector<int> refused = {};
     } cases[] = {
         {"a NUL ends the text of its line; the next line is read as usual",
          "Sok\0,99,2,1\nHleb,1,1,0\n"s,
@@ -150,8 +163,9 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
         {"a line that is only a NUL", "\0\r\n"s, {article("", 0, 0, 0)}},
         {"a NUL does not move the 249-byte cut",
          std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
-         {article(std::string(10, 'a'), 0, 0, 0), article(std::string(51, 'b') + "\n", 0, 0, 0)}},
-        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSok,99,2,1\n", megabyteLine},
+         {article(std::string(10, 'a'), 0, 0, 0)},
+         {1}},
+        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSok,99,2,1\n", megabyteLine, {1}},
         {"numbers of a hundred digits saturate",
          "Sok," + nines + "," + nines + "\nHleb,1,1,-" + nines + "\n",
          {article("Sok", INT_MAX, INT_MAX, 0), article("Hleb", 100, 1, INT_MIN)}},
@@ -169,9 +183,30 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
     for (const auto& c : cases) {
         const TempFolder folder;
         Articles articles;
-        ASSERT_TRUE(readArticleFile(folder.write(c.bytes), articles)) << c.what;
+        std::vector<RefusedLine> refused;
+        ASSERT_TRUE(readArticleFile(folder.write(c.bytes), articles, &refused)) << c.what;
         EXPECT_EQ(articles, c.articles) << c.what;
+        EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
+}
+
+// A name that carries the frame's own bytes could make an article line pay or cancel; its line
+// is refused and named, and the lines around it are loaded as usual. TAB separates the line's
+// values on the wire, so it is refused too.
+TEST(ArticleFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
+    const TempFolder folder;
+    Articles articles;
+    std::vector<RefusedLine> refused;
+    ASSERT_TRUE(readArticleFile(folder.write("Sok,99,2,1\r\n"
+                                             "Kafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\,45.50,1,0\r\n"
+                                             "Hleb,1,1,0\r\n"
+                                             "Mle\tko,2,1,0\r\n"
+                                             "Pe\\ciVo,3,1,0\r\n"),
+                                articles, &refused));
+    EXPECT_EQ(articles, (Articles{article("Sok", 9900, 2, 1), article("Hleb", 100, 1, 0)}));
+    EXPECT_EQ(refusedLinesText(refused), "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B\n"
+                                         "red 4: naziv artikla sadrzi nedozvoljen znak 0x09\n"
+                                         "red 5: naziv artikla sadrzi nedozvoljen znak 0x5C");
 }
 
 TEST(ArticleFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {

@@ -28,6 +28,14 @@ namespace {
 
 using Products = std::vector<ProductRecord>;
 
+std::vector<int> linesOf(const std::vector<RefusedLine>& refused) {
+    std::vector<int> lines;
+    for (const RefusedLine& refusal : refused) {
+        lines.push_back(refusal.line);
+    }
+    return lines;
+}
+
 class ProductFile : public testing::Test {
 protected:
     void SetUp() override {
@@ -47,41 +55,51 @@ protected:
     std::filesystem::path folder_;
 };
 
+// A line without TAB keeps its line end in the name, which no sale could send: such lines are
+// refused by their numbers.
 TEST_F(ProductFile, EachLineReadBecomesAProduct) {
     const struct {
         const char* what;
         std::string bytes;
         Products products;
+        std::vector<int> refused = {};
     } cases[] = {
         {"CR LF line ends",
          "Hleb beli\t123\t45.90\t1\r\nMleko\t8600001\t99,99\t2\r\nKifla\r\n",
-         {{"Hleb beli", "123", 4590, 1}, {"Mleko", "8600001", 9999, 2}, {"Kifla\n", "", 0, 0}}},
+         {{"Hleb beli", "123", 4590, 1}, {"Mleko", "8600001", 9999, 2}},
+         {3}},
         {"LF line ends",
          "Hleb beli\t123\t45.90\t1\nMleko\t8600001\t99,99\t2\nKifla\n",
-         {{"Hleb beli", "123", 4590, 1}, {"Mleko", "8600001", 9999, 2}, {"Kifla\n", "", 0, 0}}},
+         {{"Hleb beli", "123", 4590, 1}, {"Mleko", "8600001", 9999, 2}},
+         {3}},
         {"a 300-byte line is cut after 249 bytes",
          std::string(292, 'a') + "\t777\t3\t2\r\n",
          {{std::string(249, 'a'), "", 0, 0}, {std::string(43, 'a'), "777", 300, 2}}},
         {"CR LF across the cut reads as one line end first",
          std::string(248, 'b') + "\r\nSo\t1\t1\t1\r\n",
-         {{std::string(248, 'b') + "\n", "", 0, 0}, {"So", "1", 100, 1}}},
+         {{"So", "1", 100, 1}},
+         {1}},
         {"a line of exactly 249 bytes leaves its line end alone",
          std::string(249, 'b') + "\r\nSo\t1\t1\t1\r\n",
-         {{std::string(249, 'b'), "", 0, 0}, {"\n", "", 0, 0}, {"So", "1", 100, 1}}},
+         {{std::string(249, 'b'), "", 0, 0}, {"So", "1", 100, 1}},
+         {1}},
         {"a blank line between two products",
          "Hleb\t1\t10\t1\r\n\r\nSo\t2\t20\t2\r\n",
-         {{"Hleb", "1", 1000, 1}, {"\n", "", 0, 0}, {"So", "2", 2000, 2}}},
+         {{"Hleb", "1", 1000, 1}, {"So", "2", 2000, 2}},
+         {2}},
         {"a last line without line end",
          "Hleb\t1\t10\t1\nSo\t2\t20\t2",
          {{"Hleb", "1", 1000, 1}, {"So", "2", 2000, 2}}},
         {"a lone CR is no line end", "Hl\reb\t1\t10\t1\r", {{"Hl\reb", "1", 1000, 1}}},
-        {"CR CR LF keeps the first CR", "Hleb\r\r\n", {{"Hleb\r\n", "", 0, 0}}},
+        {"CR CR LF keeps the first CR", "Hleb\r\r\n", {}, {1}},
         {"an empty file", "", {}},
     };
     for (const auto& c : cases) {
         Products products;
-        EXPECT_TRUE(loadProductFile(products, write(c.bytes))) << c.what;
+        std::vector<RefusedLine> refused;
+        EXPECT_TRUE(loadProductFile(products, write(c.bytes), &refused)) << c.what;
         EXPECT_EQ(products, c.products) << c.what;
+        EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
 }
 
@@ -113,7 +131,6 @@ TEST_F(ProductFile, FieldsAreCutAtTabsAndTheNumbersReadLeniently) {
         {"A\t1\t1\t-99999999999\n", {"A", "1", 100, INT_MIN}},
         {"A\t1\t1\n", {"A", "1", 100, 0}},
         {"Hleb\t123\n", {"Hleb", "123\n", 0, 0}},
-        {"Hleb\n", {"Hleb\n", "", 0, 0}},
     };
     for (const auto& c : cases) {
         Products products;
@@ -128,7 +145,6 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
     using namespace std::string_literals;
     const std::string nines(100, '9');
     Products megabyteLine(4211, {std::string(249, 'x'), "", 0, 0});
-    megabyteLine.push_back({std::string(37, 'x') + "\n", "", 0, 0});
     megabyteLine.push_back({"So", "2", 2000, 2});
     const std::string sugar = "\xC5\xA0"
                               "e\xC4\x87"
@@ -137,6 +153,7 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
         const char* what;
         std::string bytes;
         Products products;
+        std::vector<int> refused = {};
     } cases[] = {
         {"a NUL ends the text of its line; the next line is read as usual",
          "Hl\0eb\t1\t10\t1\nSo\t2\t20\t2\n"s,
@@ -148,8 +165,9 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
         {"a line that is only a NUL", "\0\n"s, {{"", "", 0, 0}}},
         {"a NUL does not move the 249-byte cut",
          std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
-         {{std::string(10, 'a'), "", 0, 0}, {std::string(51, 'b') + "\n", "", 0, 0}}},
-        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSo\t2\t20\t2\n", megabyteLine},
+         {{std::string(10, 'a'), "", 0, 0}},
+         {1}},
+        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSo\t2\t20\t2\n", megabyteLine, {1}},
         {"numbers of a hundred digits saturate",
          "A\t1\t" + nines + "\t" + nines + "\nB\t2\t1\t-" + nines + "\n",
          {{"A", "1", INT_MAX, INT_MAX}, {"B", "2", 100, INT_MIN}}},
@@ -171,9 +189,29 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
     };
     for (const auto& c : cases) {
         Products products;
-        ASSERT_TRUE(loadProductFile(products, write(c.bytes))) << c.what;
+        std::vector<RefusedLine> refused;
+        ASSERT_TRUE(loadProductFile(products, write(c.bytes), &refused)) << c.what;
         EXPECT_EQ(products, c.products) << c.what;
+        EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
+}
+
+// A name that carries the frame's own bytes could make a sale line pay or cancel; its line is
+// refused and named, and the lines around it are read as usual.
+TEST_F(ProductFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
+    const std::string forged = "Kafa\x1B\\\x1BP*e100000";
+    Products products;
+    std::vector<RefusedLine> refused;
+    ASSERT_TRUE(loadProductFile(products,
+                                write("Hleb\t1\t10\t1\n" + forged + "\t2\t45.50\t1\nKifla\n" +
+                                      "Mle\x11ko\t3\t20\t2\nSo\t4\t20\t2\n"),
+                                &refused));
+    EXPECT_EQ(products, (Products{{"Hleb", "1", 1000, 1}, {"So", "4", 2000, 2}}));
+    EXPECT_EQ(refusedLinesMessage("Baza/Baza.txt", refused),
+              "Redovi fajla Baza/Baza.txt koji nisu ucitani (nista od njih nije poslato kasi):\n"
+              "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B\n"
+              "red 3: naziv artikla sadrzi nedozvoljen znak 0x0A\n"
+              "red 4: naziv artikla sadrzi nedozvoljen znak 0x11");
 }
 
 TEST_F(ProductFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {

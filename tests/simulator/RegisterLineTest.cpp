@@ -37,11 +37,11 @@ TEST(FrameReaderTest, FindsEnquiriesAndFramesInTheByteStream) {
         {ENQ, "E"},
         {"\x1BP$cB8\x1B\\", "[\x1BP$cB8\x1B\\]"},
         {ENQ + "\x1BPab\x1B\\" + ENQ, "E[\x1BPab\x1B\\]E"},
-        {"\x06\x15xyz", ""},                            // ACK, NAK, noise
-        {"\x1BPab\x05\x1B\\", "[\x1BPab\x05\x1B\\]"},   // ENQ inside a frame is data
-        {"\x1BPold\x1BPnew\x1B\\", "[\x1BPnew\x1B\\]"}, // a new frame start wins
-        {"\x1BPa\\b\x1B\\", "[\x1BPa\\]"},              // the first backslash ends it
-        {"\x1BX\x05", "E"},                             // ESC without P starts nothing
+        {"\x06\x15xyz", ""},                                    // ACK, NAK, noise
+        {"\x1BPab\x05\x1B\\", "[\x1BPab\x05\x1B\\]"},           // ENQ inside a frame is data
+        {"\x1BPold\x1BPnew\x1B\\", "[\x1BPold\x1BPnew\x1B\\]"}, // ESC P inside starts nothing
+        {"\x1BPa\\b\x1B\\", "[\x1BPa\\]"},                      // the first backslash ends it
+        {"\x1BX\x05", "E"},                                     // ESC without P starts nothing
     };
     for (const auto& c : cases) {
         FrameReader reader;
@@ -78,6 +78,22 @@ TEST_F(Line, AnswersFramesAndEnquiriesAtOnce) {
 TEST_F(Line, ARequestWithAWrongChecksumGetsStatusTwo) {
     line.receive("\x1BP$c00\x1B\\", 0);
     EXPECT_EQ(line.takeDue(0), wrapFrame("#Z$\n2\x1F"));
+}
+
+// A payment frame carried inside a sale line's name is refused with the line, whether the outer
+// frame's checksum fits or not, and the receipt stays as it was.
+TEST_F(Line, ARequestHoldingAFrameStartIsRefusedAsAWhole) {
+    send("*t", {L("1"), L("Pera")});
+    send("*l", {L("Hleb"), T("4550"), T("1000"), U("1"), U("0")});
+    const std::string payment = "*e100000\t0\t0\t";
+    const std::string inner = "\x1BP" + payment + dravlin::checksum(payment) + "\x1B\\";
+    for (const std::string& frame : {"\x1BP*lKafa" + inner, wrapFrame("*lKafa\x1BP" + payment +
+                                                                      "\n4550\t1000\t1\x1F"
+                                                                      "0\x1F")}) {
+        line.receive(frame, 0);
+        EXPECT_EQ(line.takeDue(0), wrapFrame("#Z*\n4\x1F")) << testing::PrintToString(frame);
+    }
+    EXPECT_EQ(send("*u"), "*u4550");
 }
 
 TEST_F(Line, AReportKeepsTheRegisterBusyThenTheReplyFollowsByItself) {

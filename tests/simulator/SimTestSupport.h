@@ -26,8 +26,25 @@ inline CommandParam T(std::string value) {
     return {std::move(value), ParamKind::TabTerminated};
 }
 
+// The payload as any sender may put it on the line. Not the engine's buildRequest, which refuses
+// texts the frame cannot carry: the register's own rules are tried with such texts too.
 inline std::string request(const std::string& code, const ParamList& params = {}) {
-    return dravlin::buildRequest(code, params);
+    std::string payload = code;
+    for (const auto& param : params) {
+        payload += param.value;
+        switch (param.kind) {
+        case ParamKind::UnitTerminated:
+            payload += dravlin::ctl::US;
+            break;
+        case ParamKind::LineTerminated:
+            payload += dravlin::ctl::LF;
+            break;
+        case ParamKind::TabTerminated:
+            payload += dravlin::ctl::TAB;
+            break;
+        }
+    }
+    return payload;
 }
 
 // The status of a reply: the code of a refusal, 0 for an accepted reply.

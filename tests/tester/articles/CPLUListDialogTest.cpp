@@ -326,6 +326,34 @@ private slots:
         QCOMPARE(shell.rows().rowCount(), 0);
     }
 
+    // A line whose name carries a payment frame is never sent; the user is told its number before
+    // the other lines are programmed.
+    void aLineWhoseNameCannotBeSentIsLeftOutAndNamed() {
+        ListScreen shell;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("artikli.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Kafa,189.99,1,0\r\n"
+                   "Caj\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\,99,2,0\r\n"
+                   "Sok,50,2,0\r\n");
+        file.close();
+        shell.prompts.fileAnswers = {path};
+        const std::size_t mark = shell.mark();
+        shell.button("loadButton")->click();
+
+        QCOMPARE(shell.requestTextsSince(mark), QStringList({"#rKafa\n18999\t1\x1F"
+                                                             "0\x1F",
+                                                             "#rSok\n5000\t2\x1F"
+                                                             "0\x1F"}));
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{2});
+        QCOMPARE(shell.prompts.prompts[1].text,
+                 "Redovi fajla " + QFileInfo(path).absoluteFilePath() +
+                     " koji nisu ucitani (nista od njih nije poslato kasi):\n"
+                     "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B");
+        QCOMPARE(shell.prompts.prompts[1].caption, QStringLiteral("Greska"));
+    }
+
     void aFileThatCannotBeOpenedSendsNothing() {
         ListScreen shell;
         QTemporaryDir folder;

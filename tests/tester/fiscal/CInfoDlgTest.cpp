@@ -88,6 +88,23 @@ private slots:
         QCOMPARE(shell.edit("numberEdit")->text(), bad);
     }
 
+    // A backslash would end the frame inside the text: nothing goes, and the user is told which
+    // field holds which byte, over the screen, which stays as it was.
+    void aTextTheFrameCannotCarryIsRefusedAndTheUserToldWhy() {
+        InfoScreen shell;
+        const std::size_t mark = shell.mark();
+        shell.print("C:\\kasa", "1");
+
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{});
+        QVERIFY(!shell.model().infoPrintOpen());
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+        QCOMPARE(shell.prompts.prompts[0].text,
+                 QStringLiteral("Tekst nije poslat kasi: tekst info stampe sadrzi nedozvoljen znak "
+                                "0x5C.\nAkcija je prekinuta; ono sto je vec poslato ostaje."));
+        QVERIFY(shell.prompts.prompts[0].owner == shell.screen.get());
+        QCOMPARE(shell.edit("textEdit")->text(), QStringLiteral("C:\\kasa"));
+    }
+
     // Needs the menu entry: each opening is a new screen, the text empty and the number 0.
     void eachOpeningStartsEmptyWithNumberZero() {
         SimShell shell;

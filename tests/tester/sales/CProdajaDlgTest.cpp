@@ -109,6 +109,27 @@ private slots:
     }
 
     // The list follows only the user's edits of the name that leave three or more characters.
+    // A name that carries a frame of its own is never listed, so it can never be sold; the user
+    // is told which line was left out and why.
+    void aLineWhoseNameCannotBeSentIsLeftOutAndNamed() {
+        SaleScreen sale("Hleb beli\t123\t45.90\t1\r\n"
+                        "Kafa\x1B\\\x1BP*e100000\t124\t45.50\t1\r\n"
+                        "Mleko\t125\t99\t2\r\n");
+        QCOMPARE(sale.listedNames(), QStringList({"Hleb beli", "Mleko"}));
+        QCOMPARE(sale.prompts.prompts.size(), std::size_t{1});
+        QVERIFY(sale.prompts.prompts[0].text.endsWith(
+            QStringLiteral("koji nisu ucitani (nista od njih nije poslato kasi):\n"
+                           "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B")));
+        QCOMPARE(sale.prompts.prompts[0].caption, QStringLiteral("Greska"));
+
+        const std::size_t mark = sale.mark();
+        sale.sellBarcode("124", "1");
+        sale.sellBarcode("125", "1");
+        QCOMPARE(sale.requestsSince(mark),
+                 (std::vector<std::string>{"*t\n\n", "*lMleko\n9900\t1000\t2\x1F"
+                                                     "0\x1F"}));
+    }
+
     void nameFilter_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("backspaces");

@@ -1,0 +1,256 @@
+// Texts are data: a text holding a byte the request frame cannot carry is refused before anything
+// reaches the line, and every other byte goes out as it is.
+#include "TextField.h"
+#include "ScriptedRegister.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using dravlin::ArticleRecord;
+using dravlin::ClockRecord;
+using dravlin::EcrSession;
+using dravlin::TextFieldError;
+
+namespace {
+
+// Writes a payload readably: <US>, <LF> and <TAB> stand for the terminator bytes, <T> for the text.
+std::string wire(std::string text, const std::string& carried) {
+    const std::pair<const char*, std::string> marks[] = {
+        {"<US>", "\x1F"}, {"<LF>", "\n"}, {"<TAB>", "\t"}, {"<T>", carried}};
+    for (const auto& [mark, bytes] : marks) {
+        for (auto at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + bytes.size())) {
+            text.replace(at, std::string(mark).size(), bytes);
+        }
+    }
+    return text;
+}
+
+ClockRecord at(int year, int month, int day, int hour, int minute) {
+    ClockRecord clock;
+    clock.year = year;
+    clock.month = month;
+    clock.day = day;
+    clock.hour = hour;
+    clock.minute = minute;
+    return clock;
+}
+
+ArticleRecord article(const std::string& name) {
+    ArticleRecord record;
+    record.name = name;
+    record.price = 4550;
+    record.taxRate = 1;
+    return record;
+}
+
+// One text a command carries: how to send it, the field the refusal names, and the requests the
+// register receives when the text is sent (<T> stands for it).
+struct TextCase {
+    std::string name;
+    std::string field;
+    bool tabSeparatesValues;
+    std::function<void(EcrSession&, const std::string&)> send;
+    std::vector<std::string> requests;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<TextCase> kTextCases = {
+    {"OpenReceiptRegisterNumber",
+     "broj kase",
+     false,
+     [](EcrSession& s, const std::string& t) { s.openReceipt(t, "Pera"); },
+     {"*t<T><LF>Pera<LF>"}},
+    {"OpenReceiptCashier",
+     "kasir",
+     false,
+     [](EcrSession& s, const std::string& t) { s.openReceipt("1", t); },
+     {"*t1<LF><T><LF>"}},
+    {"DefaultCashierOfAnImplicitOpening",
+     "kasir",
+     false,
+     [](EcrSession& s, const std::string& t) {
+         s.setReceiptDefaults("1", t);
+         s.sellLine("Hleb", 4550, 1000, 1, 0);
+     },
+     {"*t1<LF><T><LF>", "*lHleb<LF>4550<TAB>1000<TAB>1<US>0<US>"}},
+    // The name is refused before the implicit opening: no receipt is opened for a line that
+    // cannot be sold.
+    {"SellLineOpeningAReceipt",
+     "naziv artikla",
+     true,
+     [](EcrSession& s, const std::string& t) {
+         s.setReceiptDefaults("1", "Pera");
+         s.sellLine(t, 4550, 1000, 1, 0);
+     },
+     {"*t1<LF>Pera<LF>", "*l<T><LF>4550<TAB>1000<TAB>1<US>0<US>"}},
+    {"VoidLine",
+     "naziv artikla",
+     true,
+     [](EcrSession& s, const std::string& t) { s.voidLine(t, 4550, 1000); },
+     {"*s<T><LF>4550<TAB>1000<TAB>"}},
+    {"WriteArticle",
+     "naziv artikla",
+     true,
+     [](EcrSession& s, const std::string& t) { s.writeArticle(article(t)); },
+     {"#r<T><LF>4550<TAB>1<US>0<US>"}},
+    {"DeleteArticle",
+     "naziv artikla",
+     false,
+     [](EcrSession& s, const std::string& t) { s.deleteArticle(t); },
+     {"#d<T><LF>"}},
+    {"ReadArticle",
+     "naziv artikla",
+     false,
+     [](EcrSession& s, const std::string& t) { s.readArticle(t, 4); },
+     {"$o<T><LF>4<US>"}},
+    {"LogoRow",
+     "red logotipa",
+     false,
+     [](EcrSession& s, const std::string& t) { s.sendLogoRow(7, t); },
+     {"#n7<US><T><LF>"}},
+    {"HeaderLine",
+     "red zaglavlja 3",
+     false,
+     [](EcrSession& s, const std::string& t) {
+         s.writeHeader({"DRAVLIN DOO", "", t, "PIB 100200300", "Hvala"},
+                       {true, false, false, false, true});
+     },
+     {"#hDRAVLIN DOO<LF><LF><T><LF>PIB 100200300<LF>Hvala<LF>1<US>0<US>0<US>0<US>1<US>"}},
+    {"AdvertLine",
+     "reklamni red 7",
+     false,
+     [](EcrSession& s, const std::string& t) {
+         s.writeAdvertLines({"a", "b", "", "d", "e", "f", t},
+                            {false, true, false, false, false, false, true});
+     },
+     {"#ia<LF>b<LF><LF>d<LF>e<LF>f<LF><T><LF>0<US>1<US>0<US>0<US>0<US>0<US>1<US>"}},
+    {"FiscalMemoryId",
+     "broj fiskalnog modula",
+     false,
+     [](EcrSession& s, const std::string& t) { s.writeFiscalMemoryId(t); },
+     {"#u<T><LF>"}},
+    {"TaxNumber",
+     "PIB",
+     false,
+     [](EcrSession& s, const std::string& t) { s.fiscalize(at(5, 10, 18, 9, 5), t); },
+     {"#k5<US>10<US>18<US>9<US>5<US><T><LF>"}},
+    {"DisplayLine1",
+     "red displeja 1",
+     false,
+     [](EcrSession& s, const std::string& t) { s.showOnDisplay(t, "Kasa 1"); },
+     {"#q0<US><T><LF>", "#q1<US>Kasa 1<LF>"}},
+    // The second line is refused before the first is shown.
+    {"DisplayLine2",
+     "red displeja 2",
+     false,
+     [](EcrSession& s, const std::string& t) { s.showOnDisplay("Dobar dan", t); },
+     {"#q0<US>Dobar dan<LF>", "#q1<US><T><LF>"}},
+    {"InfoLine",
+     "tekst info stampe",
+     false,
+     [](EcrSession& s, const std::string& t) { s.printInfoLine(t, 3); },
+     {"#l3<US><T><LF>"}},
+};
+
+// A logo row must be exactly 90 bytes; every other text is sent as it is given.
+std::string fitted(const TextCase& c, std::string text) {
+    if (c.name == "LogoRow") {
+        text.resize(dravlin::DeviceCommands::kLogoRowChars, 'F');
+    }
+    return text;
+}
+
+class TextField : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextField, AByteTheFrameCannotCarryIsRefusedBeforeAnythingIsSent) {
+    const TextCase& c = GetParam();
+    std::vector<char> forbidden = {'\x1B', '\\', '\x1F', '\n', '\0', '\x11', '\x13'};
+    if (c.tabSeparatesValues) {
+        forbidden.push_back('\t');
+    }
+    for (char byte : forbidden) {
+        cmdtest::ScriptedRegister reg;
+        const std::string text = fitted(c, std::string("Ka") + byte + "fa");
+        try {
+            c.send(reg.session, text);
+            ADD_FAILURE() << "sent " << testing::PrintToString(text);
+        } catch (const TextFieldError& error) {
+            EXPECT_EQ(error.field, c.field);
+            EXPECT_EQ(error.byte, static_cast<unsigned char>(byte));
+        }
+        EXPECT_TRUE(reg.link.writes.empty()) << testing::PrintToString(text);
+        EXPECT_FALSE(reg.session.receiptOpen()) << testing::PrintToString(text);
+    }
+}
+
+// Windows-1250 letters and every other byte from the blank up go out unchanged, TAB too where it
+// separates nothing. A logo row takes them 90 at a time.
+TEST_P(TextField, EveryOtherByteGoesOutUnchanged) {
+    const TextCase& c = GetParam();
+    std::string all = c.tabSeparatesValues ? "" : "\t";
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte != '\\') {
+            all += static_cast<char>(byte);
+        }
+    }
+    const std::size_t piece =
+        c.name == "LogoRow" ? dravlin::DeviceCommands::kLogoRowChars : all.size();
+    for (std::size_t from = 0; from < all.size(); from += piece) {
+        cmdtest::ScriptedRegister reg;
+        const std::string text = fitted(c, all.substr(from, piece));
+        c.send(reg.session, text);
+        std::vector<std::string> expected;
+        for (const std::string& request : c.requests) {
+            expected.push_back(wire(request, text));
+        }
+        EXPECT_EQ(reg.requests, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TextField, ::testing::ValuesIn(kTextCases),
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(TextFieldError, NamesTheFieldAndTheByte) {
+    EXPECT_EQ((TextFieldError{"naziv artikla", 0x1B}.message()),
+              "naziv artikla sadrzi nedozvoljen znak 0x1B");
+    EXPECT_EQ((TextFieldError{"red zaglavlja 2", 0x0A}.message()),
+              "red zaglavlja 2 sadrzi nedozvoljen znak 0x0A");
+    EXPECT_EQ((TextFieldError{"PIB", 0x5C}.message()), "PIB sadrzi nedozvoljen znak 0x5C");
+}
+
+// The attack a crafted product name makes: a whole payment frame inside the sale line's name.
+TEST(TextFieldError, ANameCarryingAPaymentFrameSendsNothing) {
+    cmdtest::ScriptedRegister reg;
+    reg.session.openReceipt("1", "Pera");
+    reg.session.sellLine("Hleb", 4550, 1000, 1, 0);
+    const std::string payment = "*e100000\t0\t0\t";
+    const std::string name = "Kafa\x1B\\\x1BP" + payment + dravlin::checksum(payment) + "\x1B\\";
+    EXPECT_THROW(reg.session.sellLine(name, 4550, 1000, 1, 0), TextFieldError);
+    EXPECT_EQ(reg.link.writes.size(), 2u);
+    EXPECT_TRUE(reg.session.receiptOpen());
+    EXPECT_TRUE(reg.session.lastReplyUnderstood());
+}
+
+// A parameter without a field name is named by its place.
+TEST(TextFieldError, AnUnnamedValueIsNamedByItsPlace) {
+    try {
+        dravlin::buildRequest("#w", {{"1", dravlin::ParamKind::UnitTerminated},
+                                     {"a\x13", dravlin::ParamKind::LineTerminated}});
+        ADD_FAILURE();
+    } catch (const TextFieldError& error) {
+        EXPECT_EQ(error.message(), "parametar 2 sadrzi nedozvoljen znak 0x13");
+    }
+}
+
+} // namespace
