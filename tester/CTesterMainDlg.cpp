@@ -6,6 +6,7 @@
 
 #include "CAboutDlg.h"
 #include "ComPort.h"
+#include "Cp1250.h"
 #include "EcrConnection.h"
 #include "Errors.h"
 #include "MainMenu.h"
@@ -18,6 +19,7 @@
 
 #include "ui_CTesterMainDlg.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLayout>
@@ -28,8 +30,6 @@
 static void loadShellResources() {
     Q_INIT_RESOURCE(trelvanda);
 }
-
-CTesterMainDlg* mainWindow = nullptr;
 
 namespace {
 
@@ -59,20 +59,25 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
       // Without a log-on (or after the device went away) screens get no session: they fail as
       // not connected, not on a link that is closed.
       context_([this] { return isConnected() ? session() : nullptr; }, prompts_,
-               longOperation_.get(), [this](QDialog& screen) { return runScreen_(screen); }) {
+               longOperation_.get(), [this](QDialog& screen) { return runScreen_(screen); },
+               &hooks_) {
     loadShellResources();
     ui_->setupUi(this);
     connection_ = std::make_unique<dravlin::EcrConnection>(
         [this](const dravlin::PortSettings& settings) { return makeRecordedLink(settings); },
         clock_);
-    connection_->setLinkSetup([](dravlin::SerialLink& link) {
-        link.setReceiveHook(onMonitorText);
-        link.setWaitHook(onLineWait);
+    hooks_.monitorText = [this](std::string text) { monitor_->addCommBlock(text); };
+    hooks_.statusText = [this](std::string text) { monitor_->addDebugLine(decodeCp1250(text)); };
+    hooks_.progress = [this](int value) { longOperation_->onProgress(value); };
+    hooks_.lineWait = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    connection_->setLinkSetup([this](dravlin::SerialLink& link) {
+        link.setReceiveHook(hooks_.monitorText);
+        link.setWaitHook(hooks_.lineWait);
     });
-    connection_->setSessionSetup([](dravlin::EcrSession& session) {
-        session.setStatusHook(onStatusText);
-        session.setMonitorHook(onMonitorText);
-        session.setProgressHook(onProgress);
+    connection_->setSessionSetup([this](dravlin::EcrSession& session) {
+        session.setStatusHook(hooks_.statusText);
+        session.setMonitorHook(hooks_.monitorText);
+        session.setProgressHook(hooks_.progress);
     });
 
     menuBar_ = new QMenuBar(this);
@@ -94,7 +99,6 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     registerScreens(screens_, *this);
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
-    mainWindow = this;
     setLostDeviceCheck([this] { return takeLostDevice(); });
     setLinkErrorObserver([this](int code) { protocol_->noteLinkError(code); });
 
@@ -107,12 +111,9 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
 
 // The connection goes first, and nothing is sent to the register.
 CTesterMainDlg::~CTesterMainDlg() {
-    if (mainWindow == this) {
-        mainWindow = nullptr;
-        setLostDeviceCheck({});
-        setLinkErrorObserver({});
-        setPortName({});
-    }
+    setLostDeviceCheck({});
+    setLinkErrorObserver({});
+    setPortName({});
     connection_.reset();
     keptScreens_.clear();
     conSettingDlg_.reset();

@@ -115,6 +115,7 @@ private:
     LinkFactory linkFactory_;
     dravlin::SessionClock& clock_;
     ScreenRunner runScreen_;
+    ShellHooks hooks_;
 
     int portIndex_ = 0;
     int speedIndex_ = 1;
@@ -137,7 +138,3 @@ private:
     QHash<int, QAction*> commands_;
     bool shownOnce_ = false;
 };
-
-// The one main window of the process; the session's hooks reach the monitor and the progress
-// window through it. Set while the main window exists.
-extern CTesterMainDlg* mainWindow;

@@ -89,28 +89,22 @@ void LongOperation::Scope::advance(int done) {
     }
 }
 
-LongOperation::Outcome LongOperation::run(int total, const std::function<bool(int)>& step) {
-    Outcome outcome;
-    {
-        const Scope scope(*this, total);
-        while (total <= 0 || outcome.done < total) {
-            if (window_.stopRequested()) {
-                outcome.stopped = true;
-                break;
-            }
-            const bool more = step(outcome.done);
-            ++outcome.done;
-            showCount(outcome.done, total);
-            if (!more) {
-                break;
-            }
-            letEventsThrough(false);
+int LongOperation::run(int total, const std::function<bool(int)>& step) {
+    Scope scope(*this, total);
+    int done = 0;
+    while (total <= 0 || done < total) {
+        if (window_.stopRequested()) {
+            scope.advance(done); // reports where it stopped and throws
         }
+        const bool more = step(done);
+        ++done;
+        showCount(done, total);
+        if (!more) {
+            break;
+        }
+        letEventsThrough(false);
     }
-    if (outcome.stopped) {
-        report_(QStringLiteral("*** Prekinuto posle %1 ***").arg(countText(outcome.done, total)));
-    }
-    return outcome;
+    return done;
 }
 
 void LongOperation::onProgress(int value) {

@@ -19,19 +19,16 @@ class LongOperation {
 public:
     using Report = std::function<void(const QString&)>;
 
-    struct Outcome {
-        int done = 0;         // steps that ran to their end
-        bool stopped = false; // "Prekini" ended the work early
-    };
-
     LongOperation(CProgressUnivDlg& window, Report report,
                   dravlin::SessionClock& clock = dravlin::realClock());
 
-    // Runs step(0), step(1), ... until total steps are done (total 0: not known ahead), a step
-    // returns false (the work ended by itself), or the user stops it. Each step should send one
+    // Runs step(0), step(1), ... until total steps are done (total 0: not known ahead) or a step
+    // returns false (the work ended by itself); the steps that ran. Each step should send one
     // command or a few that belong together. An exception from a step closes the window and
-    // passes on, so the general error path reports it.
-    Outcome run(int total, const std::function<bool(int index)>& step);
+    // passes on, so the general error path reports it. A stop is, as everywhere here, an
+    // exception: the general error path ends the action quietly.
+    // @throws OperationStopped when the user pressed "Prekini" (the monitor says where)
+    int run(int total, const std::function<bool(int index)>& step);
 
     // For work that loops by itself (the article walk): while a scope lives the window is up;
     // the work calls advance after each command.

@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "LongOperation.h"
 #include "Prompts.h"
+#include "ShellHooks.h"
 
 #include <QDialog>
 #include <QObject>
@@ -24,9 +25,9 @@ public:
     using ScreenRunner = std::function<int(QDialog&)>;
 
     ScreenContext(SessionSource source, Prompts& prompts, LongOperation* longOperation = nullptr,
-                  ScreenRunner runner = {})
+                  ScreenRunner runner = {}, const ShellHooks* hooks = nullptr)
         : source_(std::move(source)), prompts_(&prompts), longOperation_(longOperation),
-          runner_(std::move(runner)) {}
+          runner_(std::move(runner)), hooks_(hooks) {}
 
     // The session does not exist when screens are built (the main window makes it at "Povezi"
     // and may replace it after a failed attempt), so a screen asks for it when it talks to the
@@ -48,6 +49,9 @@ public:
         }
         return *longOperation_;
     }
+
+    // The session's observers of the main window; none in a context built without them.
+    const ShellHooks& hooks() const { return hooks_ ? *hooks_ : kNoHooks; }
 
     // Opens another screen from this one (the article list hands a row to the sale screen).
     int runScreen(QDialog& screen) const { return runner_ ? runner_(screen) : screen.exec(); }
@@ -87,4 +91,6 @@ private:
     Prompts* prompts_;
     LongOperation* longOperation_;
     ScreenRunner runner_;
+    const ShellHooks* hooks_;
+    static inline const ShellHooks kNoHooks{};
 };

@@ -76,7 +76,7 @@ private slots:
         QVERIFY(window.session() == nullptr);
         QCOMPARE(window.portIndex(), 0);
         QCOMPARE(window.speedIndex(), 1);
-        QVERIFY(mainWindow == &window);
+        QVERIFY(window.screenContext().hooks().monitorText);
 
         window.show();
         QVERIFY(window.monitor().isVisible());
@@ -178,7 +178,6 @@ private slots:
         shell.window.reset();
         QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
         QCOMPARE(shell.fakeRegister.linksReleased, 1);
-        QVERIFY(mainWindow == nullptr);
     }
 
     void endsOnEnterEscAndClose_data() {

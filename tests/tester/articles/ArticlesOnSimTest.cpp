@@ -84,7 +84,7 @@ private:
             }
         });
         button("generateButton")->click();
-        ecr.setStatusHook(onStatusText);
+        ecr.setStatusHook(shell.window->screenContext().hooks().statusText);
         QCOMPARE(answered, kProgrammed);
         QVERIFY(!shell.window->progress().isVisible());
         const QString stopped = shell.window->monitor().debugText();

@@ -151,7 +151,7 @@ private slots:
                           "128") != std::string::npos) {
                 upWhileChunksGo.append(progress.isVisible() && progress.isModal());
             }
-            onMonitorText(text);
+            shell.window->screenContext().hooks().monitorText(text);
         });
         shell.read(0);
         QVERIFY(!upWhileChunksGo.isEmpty());
@@ -176,6 +176,7 @@ private slots:
         QFETCH(QString, message);
         MemoryScreen shell;
         CProgressUnivDlg& progress = shell.window->progress();
+        const dravlin::ProgressHook progressHook = shell.window->screenContext().hooks().progress;
         shell.read(0);
         QCOMPARE(shell.prompts.beeps, 1);
 
@@ -184,16 +185,16 @@ private slots:
                 static_cast<int>(shell.line->line().repliesSent()) + failingReply;
         }
         if (stop) {
-            shell.window->session()->setProgressHook([&progress](int value) {
+            shell.window->session()->setProgressHook([&progress, progressHook](int value) {
                 if (value > 0 && value < 100) {
                     progress.findChild<QPushButton*>("stopButton")->click();
                 }
-                onProgress(value);
+                progressHook(value);
             });
         }
         shell.click("readButton");
         shell.line->faults().checksumEvery = 0;
-        shell.window->session()->setProgressHook(onProgress);
+        shell.window->session()->setProgressHook(progressHook);
 
         QVERIFY(!progress.isVisible());
         QCOMPARE(shell.prompts.beeps, 1);

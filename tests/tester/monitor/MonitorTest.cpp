@@ -93,7 +93,7 @@ private slots:
         QFETCH(QStringList, lines);
         ShellFixture shell;
         for (const QByteArray& text : texts) {
-            onMonitorText(text.toStdString());
+            shell.window->screenContext().hooks().monitorText(text.toStdString());
         }
         const CConnectionMonitorDlg& monitor = shell.window->monitor();
         QCOMPARE(monitor.commText(), lines.join("\r\n"));
@@ -192,7 +192,7 @@ private slots:
     void hidingKeepsTheTexts() {
         QFETCH(int, key);
         LoggedOn shell;
-        onMonitorText("AB");
+        shell.window->screenContext().hooks().monitorText("AB");
         QTest::keyClicks(shell.commandEdit(), "#c");
         const QString debug = shell.monitor.debugText();
         const QString comm = shell.monitor.commText();
@@ -228,7 +228,7 @@ private slots:
             shell.choose(command::Connect);
         }
         CConnectionMonitorDlg& monitor = shell.window->monitor();
-        onMonitorText("AB");
+        shell.window->screenContext().hooks().monitorText("AB");
         monitor.findChild<QLineEdit*>("commandEdit")->setText("#c");
         const QString debug = monitor.debugText();
         const QString comm = monitor.commText();

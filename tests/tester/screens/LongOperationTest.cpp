@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "monitor/CConnectionMonitorDlg.h"
 #include "screens/CProgressUnivDlg.h"
+#include "screens/Guard.h"
 #include "screens/LongOperation.h"
 #include "screens/ShellHooks.h"
 
@@ -46,7 +47,8 @@ private slots:
         CProgressUnivDlg& progress = shell.window->progress();
         const std::size_t mark = shell.mark();
         QStringList seen;
-        const LongOperation::Outcome outcome =
+        bool stopped = false;
+        try {
             shell.window->longOperation().run(10, [&](int index) {
                 seen.append(countShown(progress));
                 [&] {
@@ -63,9 +65,11 @@ private slots:
                 }
                 return true;
             });
+        } catch (const OperationStopped&) {
+            stopped = true;
+        }
 
-        QCOMPARE(outcome.done, 4);
-        QVERIFY(outcome.stopped);
+        QVERIFY(stopped);
         QCOMPARE(seen, QStringList({"0 / 10", "1 / 10", "2 / 10", "3 / 10"}));
         QCOMPARE(countOf(shell.requestsSince(mark), "#l"), std::size_t{4});
         QVERIFY(!progress.isVisible());
@@ -90,13 +94,11 @@ private slots:
         SimShell shell;
         const QString debug = shell.window->monitor().debugText();
         QString count;
-        const LongOperation::Outcome outcome =
-            shell.window->longOperation().run(total, [&](int index) {
-                count = countShown(shell.window->progress());
-                return index != lastStep;
-            });
-        QCOMPARE(outcome.done, done);
-        QVERIFY(!outcome.stopped);
+        const int ran = shell.window->longOperation().run(total, [&](int index) {
+            count = countShown(shell.window->progress());
+            return index != lastStep;
+        });
+        QCOMPARE(ran, done);
         QCOMPARE(count, lastCount);
         QVERIFY(!shell.window->progress().isVisible());
         QCOMPARE(shell.window->progress().windowModality(), Qt::NonModal);
@@ -129,11 +131,12 @@ private slots:
         SimShell shell;
         CProgressUnivDlg& progress = shell.window->progress();
         dravlin::EcrSession& ecr = *shell.window->session();
-        ecr.setProgressHook([&progress](int value) {
+        const dravlin::ProgressHook progressHook = shell.window->screenContext().hooks().progress;
+        ecr.setProgressHook([&progress, progressHook](int value) {
             if (value > 0 && value < 100) { // after the second of five chunks
                 progress.findChild<QPushButton*>("stopButton")->click();
             }
-            onProgress(value);
+            progressHook(value);
         });
         const std::size_t mark = shell.mark();
         bool modalWhileReading = false;
@@ -152,7 +155,7 @@ private slots:
         QVERIFY(shell.prompts.prompts.empty());
 
         // Without a stop the next read runs to its end.
-        ecr.setProgressHook(onProgress);
+        ecr.setProgressHook(progressHook);
         std::int32_t size = 0;
         const std::size_t read = ecr.readMemoryArea(0, size).size();
         QCOMPARE(read, std::size_t{640});
