@@ -4,19 +4,19 @@
 
 namespace dravlin::sim {
 
-std::vector<LineEvent> FrameReader::feed(const std::string& bytes) {
-    std::vector<LineEvent> events;
+std::vector<RegisterInput> FrameReader::feed(const std::string& bytes) {
+    std::vector<RegisterInput> events;
     for (FrameScanner::Piece& piece : scanner_.feed(bytes)) {
         switch (piece.kind) {
         case FrameScanner::Kind::Frame:
-            events.push_back({LineEvent::Kind::Frame, cutBefore_ + piece.bytes});
+            events.push_back({RegisterInput::Kind::Frame, cutBefore_ + piece.bytes});
             cutBefore_.clear();
             break;
         case FrameScanner::Kind::Stray:
             cutBefore_.clear();
             for (const char c : piece.bytes) {
                 if (c == ctl::ENQ) {
-                    events.push_back({LineEvent::Kind::Enquiry, {}});
+                    events.push_back({RegisterInput::Kind::Enquiry, {}});
                 }
             }
             break;

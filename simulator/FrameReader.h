@@ -8,7 +8,7 @@
 namespace dravlin::sim {
 
 // What the register makes of the bytes coming in from the line.
-struct LineEvent {
+struct RegisterInput {
     enum class Kind { Enquiry, Frame };
     Kind kind;
     std::string frame; // the whole frame, ESC P ... backslash, for Kind::Frame
@@ -21,7 +21,7 @@ struct LineEvent {
 // frames other than ENQ (ACK, NAK, line noise), and frames that outgrew the bound, are ignored.
 class FrameReader {
 public:
-    std::vector<LineEvent> feed(const std::string& bytes);
+    std::vector<RegisterInput> feed(const std::string& bytes);
     bool inFrame() const { return scanner_.inFrame(); }
 
 private:

@@ -23,7 +23,7 @@ void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
         if (hungUp_) {
             return;
         }
-        if (event.kind == LineEvent::Kind::Enquiry) {
+        if (event.kind == RegisterInput::Kind::Enquiry) {
             out_ += busy(nowMs) ? kBusyByte : kReadyByte;
         } else if (faults_.losesRequest(++requestsHeard_)) {
             continue;

@@ -10,7 +10,7 @@
 using namespace simtest;
 using dravlin::wrapFrame;
 using dravlin::sim::FrameReader;
-using dravlin::sim::LineEvent;
+using dravlin::sim::RegisterInput;
 using dravlin::sim::RegisterLine;
 
 namespace {
@@ -20,10 +20,10 @@ const char kBusy = RegisterLine::kBusyByte;
 const char kReady = RegisterLine::kReadyByte;
 
 // Describes events as text: "E" for ENQ, the frame's payload in brackets for a frame.
-std::string describe(const std::vector<LineEvent>& events) {
+std::string describe(const std::vector<RegisterInput>& events) {
     std::string text;
     for (const auto& event : events) {
-        text += event.kind == LineEvent::Kind::Enquiry ? "E" : "[" + event.frame + "]";
+        text += event.kind == RegisterInput::Kind::Enquiry ? "E" : "[" + event.frame + "]";
     }
     return text;
 }
