@@ -60,7 +60,7 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
       // not connected, not on a link that is closed.
       context_([this] { return isConnected() ? session() : nullptr; }, prompts_,
                longOperation_.get(), [this](QDialog& screen) { return runScreen_(screen); },
-               &hooks_) {
+               &hooks_, &errorPath_) {
     loadShellResources();
     ui_->setupUi(this);
     connection_ = std::make_unique<dravlin::EcrConnection>(
@@ -99,8 +99,8 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     registerScreens(screens_, *this);
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
-    setLostDeviceCheck([this] { return takeLostDevice(); });
-    setLinkErrorObserver([this](int code) { protocol_->noteLinkError(code); });
+    errorPath_.setLostDeviceCheck([this] { return takeLostDevice(); });
+    errorPath_.setLinkErrorObserver([this](int code) { protocol_->noteLinkError(code); });
 
     progress_->setRange(0, 100);
     progress_->fields.position = 0;
@@ -111,9 +111,6 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
 
 // The connection goes first, and nothing is sent to the register.
 CTesterMainDlg::~CTesterMainDlg() {
-    setLostDeviceCheck({});
-    setLinkErrorObserver({});
-    setPortName({});
     connection_.reset();
     keptScreens_.clear();
     conSettingDlg_.reset();
@@ -170,12 +167,12 @@ void CTesterMainDlg::connectAndLogOn() {
         return;
     }
     linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
-    setPortName(portName(linkSettings_.port));
+    errorPath_.setPortName(portName(linkSettings_.port));
     try {
         connection_->connect(linkSettings_);
     } catch (const dravlin::CommError& error) {
-        monitor_->addDebugLine(
-            QStringLiteral("*** Prijavljivanje nije uspelo: %1 ***").arg(describeCause(error)));
+        monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje nije uspelo: %1 ***")
+                                   .arg(errorPath_.describeCause(error)));
         return;
     }
     monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
@@ -220,7 +217,7 @@ void CTesterMainDlg::openConnectionSettings() {
 void CTesterMainDlg::testLine() {
     prompts_.showMessage(QStringLiteral("Prebacite kasu u pregled transmisije (meni 3.7)."));
     const dravlin::PortSettings settings = linkSettingsFor(portIndex_, speedIndex_);
-    setPortName(portName(settings.port));
+    errorPath_.setPortName(portName(settings.port));
     const std::unique_ptr<dravlin::SerialLink> line = makeTappedLink(settings);
     line->open();
     for (int value = 0; value <= 0xFF; ++value) {

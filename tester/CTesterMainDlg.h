@@ -116,6 +116,7 @@ private:
     dravlin::SessionClock& clock_;
     ScreenRunner runScreen_;
     ShellHooks hooks_;
+    ErrorPath errorPath_;
 
     int portIndex_ = 0;
     int speedIndex_ = 1;

@@ -23,8 +23,9 @@ void readClockInto(ScreenHost& host, CSetTimeDlg& screen) {
         // The screen still opens, but what the general error path does with a link failure
         // happens here too: a device that has gone is closed and said so, and the protocol view
         // closes the exchange.
-        if (noteLinkFailure(error)) {
-            host.screenContext().prompts().showMessage(describeLostDevice(error));
+        const ErrorPath& path = host.screenContext().errorPath();
+        if (path.noteLinkFailure(error)) {
+            host.screenContext().prompts().showMessage(path.describeLostDevice(error));
         } else {
             host.screenContext().prompts().showWarning(QStringLiteral("Greska u komunikaciji"));
         }

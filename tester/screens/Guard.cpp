@@ -7,18 +7,15 @@ namespace {
 const QString kLead = QStringLiteral("Greska u komunikaciji sa kasom: ");
 const QString kStopped = QStringLiteral("\nAkcija je prekinuta; ono sto je vec poslato ostaje.");
 
-// The general error path is one for the whole program, and so is the port it speaks of.
-QString gPortName;
-std::function<bool()> gLostDeviceCheck;
-std::function<void(int)> gLinkErrorObserver;
+} // namespace
 
 // A form of the word "port" followed by the port's name when it has one.
-QString named(const char* word) {
+QString ErrorPath::named(const char* word) const {
     const QString text = QString::fromLatin1(word);
-    return gPortName.isEmpty() ? text : text + QLatin1Char(' ') + gPortName;
+    return portName_.isEmpty() ? text : text + QLatin1Char(' ') + portName_;
 }
 
-QString whatFailed(int code) {
+QString ErrorPath::whatFailed(int code) const {
     using namespace dravlin;
     switch (code) {
     case kErrorOpeningPort:
@@ -53,6 +50,8 @@ QString whatFailed(int code) {
     }
 }
 
+namespace {
+
 // What the system said where the failure was seen, on a line of its own; nothing when it said
 // nothing.
 QString causeLine(const dravlin::CommError& error) {
@@ -64,24 +63,12 @@ QString causeLine(const dravlin::CommError& error) {
 
 } // namespace
 
-void setPortName(const QString& name) {
-    gPortName = name;
-}
-
-void setLinkErrorObserver(std::function<void(int)> observer) {
-    gLinkErrorObserver = std::move(observer);
-}
-
-void setLostDeviceCheck(std::function<bool()> check) {
-    gLostDeviceCheck = std::move(check);
-}
-
-QString describeFailure(const dravlin::CommError& error) {
+QString ErrorPath::describeFailure(const dravlin::CommError& error) const {
     return kLead + whatFailed(error.code) + QStringLiteral(" [kod %1].").arg(error.code) +
            causeLine(error) + kStopped;
 }
 
-QString describeCause(const dravlin::CommError& error) {
+QString ErrorPath::describeCause(const dravlin::CommError& error) const {
     QString text = whatFailed(error.code) + QStringLiteral(" [kod %1]").arg(error.code);
     if (!error.detail.empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.detail));
@@ -101,7 +88,7 @@ QString describeFailure(const dravlin::TextFieldError& error) {
            kStopped;
 }
 
-QString describeLostDevice(const dravlin::CommError& error) {
+QString ErrorPath::describeLostDevice(const dravlin::CommError& error) const {
     return kLead + named("uredjaj") +
            QStringLiteral(" vise nije prikljucen (adapter je izvucen, ili je kasa iskljucena) "
                           "[kod %1]. Port je zatvoren; kada uredjaj bude prikljucen, povezite "
@@ -110,14 +97,15 @@ QString describeLostDevice(const dravlin::CommError& error) {
            causeLine(error) + kStopped;
 }
 
-bool noteLinkFailure(const dravlin::CommError& error) {
-    if (gLinkErrorObserver) {
-        gLinkErrorObserver(error.code);
+bool ErrorPath::noteLinkFailure(const dravlin::CommError& error) const {
+    if (linkErrorObserver_) {
+        linkErrorObserver_(error.code);
     }
-    return gLostDeviceCheck && gLostDeviceCheck();
+    return lostDeviceCheck_ && lostDeviceCheck_();
 }
 
-bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& action) {
+bool runGuarded(Prompts& prompts, const ErrorPath& path, QWidget* owner,
+                const std::function<void()>& action) {
     const Prompts::OwnerScope scope(prompts, owner);
     try {
         action();
@@ -125,8 +113,8 @@ bool runGuarded(Prompts& prompts, QWidget* owner, const std::function<void()>& a
     } catch (const OperationStopped&) {
         return false;
     } catch (const dravlin::CommError& error) {
-        const bool lost = noteLinkFailure(error);
-        prompts.showMessage(lost ? describeLostDevice(error) : describeFailure(error));
+        const bool lost = path.noteLinkFailure(error);
+        prompts.showMessage(lost ? path.describeLostDevice(error) : path.describeFailure(error));
     } catch (const dravlin::ECRStringError& error) {
         prompts.showMessage(describeFailure(error));
     } catch (const dravlin::TextFieldError& error) {

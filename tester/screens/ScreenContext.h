@@ -25,9 +25,10 @@ public:
     using ScreenRunner = std::function<int(QDialog&)>;
 
     ScreenContext(SessionSource source, Prompts& prompts, LongOperation* longOperation = nullptr,
-                  ScreenRunner runner = {}, const ShellHooks* hooks = nullptr)
+                  ScreenRunner runner = {}, const ShellHooks* hooks = nullptr,
+                  const ErrorPath* errorPath = nullptr)
         : source_(std::move(source)), prompts_(&prompts), longOperation_(longOperation),
-          runner_(std::move(runner)), hooks_(hooks) {}
+          runner_(std::move(runner)), hooks_(hooks), errorPath_(errorPath) {}
 
     // The session does not exist when screens are built (the main window makes it at "Povezi"
     // and may replace it after a failed attempt), so a screen asks for it when it talks to the
@@ -52,6 +53,8 @@ public:
 
     // The session's observers of the main window; none in a context built without them.
     const ShellHooks& hooks() const { return hooks_ ? *hooks_ : kNoHooks; }
+    // The main window's general error path; one that knows no port in a context built without.
+    const ErrorPath& errorPath() const { return errorPath_ ? *errorPath_ : kPlainErrorPath; }
 
     // Opens another screen from this one (the article list hands a row to the sale screen).
     int runScreen(QDialog& screen) const { return runner_ ? runner_(screen) : screen.exec(); }
@@ -60,7 +63,7 @@ public:
     // window. A long operation's window does not outlive a failed action. True when it ran to its
     // end.
     bool run(QWidget* window, const std::function<void()>& action) const {
-        const bool done = runGuarded(*prompts_, window, action);
+        const bool done = runGuarded(*prompts_, errorPath(), window, action);
         if (!done && longOperation_) {
             longOperation_->closeWindow();
         }
@@ -92,5 +95,7 @@ private:
     LongOperation* longOperation_;
     ScreenRunner runner_;
     const ShellHooks* hooks_;
+    const ErrorPath* errorPath_;
     static inline const ShellHooks kNoHooks{};
+    static inline const ErrorPath kPlainErrorPath{};
 };

@@ -314,7 +314,8 @@ private slots:
         ShellFixture shell;
         qputenv("DRAVLIN_COM1", "/dev/ttyUSB0");
         shell.choose(command::Connect);
-        const QString text = describeFailure(dravlin::CommError{code});
+        const QString text =
+            shell.window->screenContext().errorPath().describeFailure(dravlin::CommError{code});
         QVERIFY2(text.contains(QStringLiteral("COM1 (/dev/ttyUSB0)")) == named, qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("[kod %1]").arg(code)));
     }
@@ -322,7 +323,7 @@ private slots:
     // The error's detail follows the message it belongs to, as its cause, before the closing
     // line; without a detail the message is as it was.
     void theCauseFollowsTheMessage() {
-        setPortName({});
+        const ErrorPath path;
         const dravlin::CommError plain{dravlin::kErrorOpeningPort};
         const dravlin::CommError detailed{dravlin::kErrorOpeningPort,
                                           "/dev/ttyUSB0: Permission denied"};
@@ -332,8 +333,8 @@ private slots:
             QString withDetail;
             QString without;
         } cases[] = {
-            {describeFailure(detailed), describeFailure(plain)},
-            {describeLostDevice(detailed), describeLostDevice(plain)},
+            {path.describeFailure(detailed), path.describeFailure(plain)},
+            {path.describeLostDevice(detailed), path.describeLostDevice(plain)},
         };
         for (const auto& c : cases) {
             QVERIFY2(c.without.endsWith(stopped), qPrintable(c.without));
@@ -341,7 +342,7 @@ private slots:
             QCOMPARE(c.withDetail,
                      lead + QStringLiteral("\nUzrok: /dev/ttyUSB0: Permission denied") + stopped);
         }
-        QCOMPARE(describeCause(detailed),
+        QCOMPARE(path.describeCause(detailed),
                  QStringLiteral("port se ne moze otvoriti (ne postoji, ili ga koristi drugi "
                                 "program) [kod 1] (/dev/ttyUSB0: Permission denied)"));
     }
