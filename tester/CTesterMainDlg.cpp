@@ -189,6 +189,8 @@ bool CTesterMainDlg::takeLostDevice() {
         return false;
     }
     applyMenuState(false);
+    // The raw send follows the other register actions until "Povezi" logs on again.
+    monitor_->disableSending();
     monitor_->addDebugLine(
         QStringLiteral("*** Veza prekinuta: %1 ***").arg(portName(linkSettings_.port)));
     return true;
@@ -206,7 +208,9 @@ void CTesterMainDlg::applyMenuState(bool loggedOn) {
 }
 
 void CTesterMainDlg::openConnectionSettings() {
-    conSettingDlg_->fields = {portIndex_, speedIndex_};
+    conSettingDlg_->fields.portIndex = portIndex_;
+    conSettingDlg_->fields.speedIndex = speedIndex_;
+    conSettingDlg_->loadDevices();
     conSettingDlg_->showFields();
     if (runScreen_(*conSettingDlg_) == QDialog::Accepted) {
         portIndex_ = conSettingDlg_->fields.portIndex;

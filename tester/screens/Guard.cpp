@@ -22,8 +22,8 @@ QString whatFailed(int code) {
     using namespace dravlin;
     switch (code) {
     case kErrorOpeningPort:
-        return named("port") +
-               QStringLiteral(" se ne moze otvoriti (ne postoji, ili ga koristi drugi program)");
+        // The port says why in the cause: missing, not a serial device, no permission, in use.
+        return named("port") + QStringLiteral(" se ne moze otvoriti");
     case kErrorReadingSettings:
         return QStringLiteral("podesavanja ") + named("porta") +
                QStringLiteral(" se ne mogu procitati");
