@@ -9,6 +9,7 @@
 #include "EcrConnection.h"
 #include "Errors.h"
 #include "MainMenu.h"
+#include "PortMap.h"
 #include "ScreenCatalogue.h"
 #include "connection/CConSettingDlg.h"
 #include "monitor/CConnectionMonitorDlg.h"
@@ -170,6 +171,14 @@ void CTesterMainDlg::connectAndLogOn() {
     }
     linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
     setPortName(portName(linkSettings_.port));
+    // A hand-edited map may hold lines it cannot use; the others count, and the user is told.
+    const std::string mapFile = dravlin::PortMap::defaultFile();
+    const dravlin::PortMap map = dravlin::PortMap::load(mapFile);
+    for (const std::string& problem : map.problems()) {
+        monitor_->addDebugLine(
+            QStringLiteral("*** %1, %2: red se ne uzima u obzir ***")
+                .arg(QString::fromLocal8Bit(mapFile), QString::fromLocal8Bit(problem)));
+    }
     try {
         connection_->connect(linkSettings_);
     } catch (const dravlin::CommError& error) {

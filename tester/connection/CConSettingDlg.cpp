@@ -56,15 +56,23 @@ void CConSettingDlg::showFields() {
     const QSignalBlocker speedBlocker(ui_->speedCombo);
     ui_->portCombo->setCurrentIndex(fields.portIndex);
     ui_->speedCombo->setCurrentIndex(fields.speedIndex);
-    ui_->problemLabel->clear();
     showDevice();
 }
 
+// A variable set for the port wins over the map: the user is told why a choice would not count.
 void CConSettingDlg::showDevice() {
     const QSignalBlocker blocker(ui_->deviceCombo);
     shownPort_ = ui_->portCombo->currentIndex();
-    if (shownPort_ >= 0 && shownPort_ < kPortCount) {
-        ui_->deviceCombo->setEditText(fields.devices[static_cast<std::size_t>(shownPort_)]);
+    ui_->problemLabel->clear();
+    if (shownPort_ < 0 || shownPort_ >= kPortCount) {
+        return;
+    }
+    ui_->deviceCombo->setEditText(fields.devices[static_cast<std::size_t>(shownPort_)]);
+    const QByteArray variable = QByteArray("DRAVLIN_COM") + QByteArray::number(shownPort_ + 1);
+    if (!qEnvironmentVariableIsEmpty(variable.constData())) {
+        ui_->problemLabel->setText(
+            QStringLiteral("%1 je postavljen i ima prednost nad izborom uredjaja.")
+                .arg(QString::fromLatin1(variable)));
     }
 }
 

@@ -75,6 +75,21 @@ private slots:
                                        "COM1 = /dev/serial/by-id/usb-FTDI_FT232R-if00-port0\n"));
     }
 
+    // The variable wins over the map: the screen says so for its port only.
+    void aVariableSetForThePortIsNamed() {
+        qputenv("DRAVLIN_COM2", "/dev/pts/7");
+        CConSettingDlg screen(nullptr, mapFile_.toStdString(), root_);
+        screen.loadDevices();
+        screen.showFields();
+        QLabel* note = screen.findChild<QLabel*>("problemLabel");
+        QCOMPARE(note->text(), QString());
+        combo(screen, "portCombo")->setCurrentIndex(1);
+        QCOMPARE(device(screen)->currentText(), QStringLiteral("/dev/pts/7"));
+        QCOMPARE(note->text(),
+                 QStringLiteral("DRAVLIN_COM2 je postavljen i ima prednost nad izborom uredjaja."));
+        qunsetenv("DRAVLIN_COM2");
+    }
+
     void cancelWritesNothing() {
         CConSettingDlg screen(nullptr, mapFile_.toStdString(), root_);
         screen.loadDevices();

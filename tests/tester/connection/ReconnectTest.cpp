@@ -5,6 +5,8 @@
 #include "monitor/CConnectionMonitorDlg.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,28 @@ private slots:
             "Prijavljivanje - OK ***\r\n*** Veza prekinuta: COM1"));
         shell.choose(command::DeleteAllArticles);
         QCOMPARE(prompts.size(), std::size_t{1});
+    }
+
+    // A hand-edited map with a line it cannot use: the rest counts, and "Povezi" says which line.
+    void aBadLineInTheMapIsToldAndTheRestUsed() {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const ScopedVariable configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qunsetenv("DRAVLIN_COM1");
+        QVERIFY(QDir(config.path()).mkpath("dravlin"));
+        QFile map(config.filePath("dravlin/ports"));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write("# mine\nCOM1 /dev/ttyUSB1\nCOM1 = /dev/ttyUSB4\n");
+        map.close();
+
+        ShellFixture shell;
+        shell.choose(command::Connect);
+        QVERIFY(shell.window->isConnected());
+        QCOMPARE(CTesterMainDlg::portName(1), QStringLiteral("COM1 (/dev/ttyUSB4)"));
+        QVERIFY2(shell.window->monitor().debugText().contains(
+                     "*** " + map.fileName() +
+                     ", line 2: expected COMn = device: red se ne uzima u obzir ***"),
+                 qPrintable(shell.window->monitor().debugText()));
     }
 };
 
