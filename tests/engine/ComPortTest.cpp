@@ -288,6 +288,22 @@ TEST_F(ComPortOnPty, ASecondHolderOfTheDeviceIsRefused) {
     EXPECT_TRUE(second.open());
 }
 
+// Programs that take no lock are kept out by the terminal's exclusive mode while the port is open,
+// and let in again once it is closed. Read back from the device, as root is not refused.
+TEST_F(ComPortOnPty, ThePortIsExclusiveOnlyWhileOpen) {
+    const auto exclusive = [this] {
+        const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        EXPECT_GE(fd, 0);
+        int on = -1;
+        EXPECT_EQ(ioctl(fd, TIOCGEXCL, &on), 0);
+        ::close(fd);
+        return on;
+    };
+    EXPECT_EQ(exclusive(), 1);
+    EXPECT_TRUE(port.close());
+    EXPECT_EQ(exclusive(), 0);
+}
+
 // Another process holds the device: refused the same way; free again when that process has gone.
 TEST_F(ComPortOnPty, AnotherProcessHoldingTheDeviceKeepsUsOut) {
     ASSERT_TRUE(port.close());

@@ -90,6 +90,20 @@ private slots:
         qunsetenv("DRAVLIN_COM2");
     }
 
+    // Nothing found: the user is told to type the path, and the line keeps what it had.
+    void noDeviceFoundAsksForAPath() {
+        const QString empty = dir_->filePath("empty");
+        QVERIFY(QDir().mkpath(empty));
+        CConSettingDlg screen(nullptr, mapFile_.toStdString(), empty.toStdString());
+        screen.loadDevices();
+        screen.showFields();
+        screen.findChild<QPushButton*>("pickButton")->click();
+        QCOMPARE(device(screen)->count(), 0);
+        QCOMPARE(device(screen)->currentText(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(screen.findChild<QLabel*>("problemLabel")->text(),
+                 QStringLiteral("Nije nadjen nijedan serijski uredjaj; upisite putanju."));
+    }
+
     void cancelWritesNothing() {
         CConSettingDlg screen(nullptr, mapFile_.toStdString(), root_);
         screen.loadDevices();
