@@ -92,12 +92,14 @@ extern "C" {
  * Opens serial port `port` (1 is the first) at `bitRate` bit/s, 8 data bits, no parity, one stop
  * bit, no flow control, and logs on to the register (ENQ, which it must answer within 1 s).
  * Port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
- * adapter such as /dev/ttyUSB0, or the pseudo-terminal dravlin-sim prints), else /dev/ttyS<n-1>.
+ * adapter such as /dev/ttyUSB0, or the pseudo-terminal dravlin-sim prints), else the device the
+ * user chose for COMn in the tester (the port map, ~/.config/dravlin/ports), else /dev/ttyS<n-1>.
  * Bit rates: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200.
  * An earlier connection is closed first.
  * Result: nonzero when connected. 0 on failure: -1 when the device cannot be opened (missing,
- * or held by another program), -3 for an unsupported bit rate, -10 when the register does not
- * answer the log-on, DRAVLIN_ERROR_BAD_ARGUMENT for a port below 1.
+ * not a serial device, not permitted, or held by another program), -3 for an unsupported bit
+ * rate, -10 when the register does not answer the log-on, DRAVLIN_ERROR_BAD_ARGUMENT for a port
+ * below 1.
  */
 DRAVLIN_API unsigned char DravlinConnect(int port, int bitRate);
 

@@ -3,7 +3,9 @@
 #include "PortSettings.h"
 #include "SerialLink.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dravlin {
@@ -11,17 +13,31 @@ namespace dravlin {
 // The serial port. The platform's side of it (ComPortPosix.cpp on POSIX terminals) holds the
 // device and answers the link's one reading call; the reading rules are the link's own.
 //
-// On POSIX, port n is /dev/ttyS<n-1> unless the environment variable DRAVLIN_COM<n> names another
-// device (a USB adapter, an emulator's pseudo-terminal); set to the empty text it counts as unset.
+// On POSIX, port n is the device resolvePortDevice names at each open (the variable DRAVLIN_COM<n>,
+// the user's port map, else /dev/ttyS<n-1>). The port holds its device alone while open, and asks
+// a USB adapter for low latency where its driver has the setting.
 class ComPort final : public SerialLink {
 public:
-    explicit ComPort(const PortSettings& settings);
+    // The calls on the device that tests must play: a user without the right to open it, a driver
+    // with or without the low-latency setting. An empty member is the system's own call.
+    struct DriverSeam {
+        // Returns the descriptor, or -1 with errno set, as open(2).
+        std::function<int(const std::string& path, int flags)> openDevice;
+        // The driver's low-latency flag; none when the device has no such setting (a pty, a
+        // plain UART's driver refusing it).
+        std::function<std::optional<bool>(int fd)> lowLatency;
+        // False when the driver refused.
+        std::function<bool(int fd, bool on)> setLowLatency;
+    };
+
+    explicit ComPort(const PortSettings& settings, DriverSeam seam = {});
     ~ComPort() override;
 
     ComPort(const ComPort&) = delete;
     ComPort& operator=(const ComPort&) = delete;
 
-    // @throws CommError 1..3, the device and the system's reason in the detail
+    // @throws CommError 1..3, the device and the cause in the detail; 1 names the cause in words
+    //         a user can act on: missing, not a serial device, no permission, in use
     bool open() override;
     bool close() override;
     // @throws CommError 8 when closed, lost, held by flow control or failing
@@ -33,7 +49,7 @@ public:
     const PortSettings& settings() const { return settings_; }
     bool isOpen() const;
 
-    // The device a port number maps to, after the environment override.
+    // The device a port number maps to now.
     static std::string devicePath(int port);
 
 protected:
@@ -46,6 +62,7 @@ private:
     struct Device;
 
     PortSettings settings_;
+    DriverSeam seam_;
     std::unique_ptr<Device> device_;
 };
 

@@ -1,12 +1,14 @@
 #include "ComPort.h"
 
 #include "Errors.h"
+#include "PortMap.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -133,6 +135,62 @@ std::string reasonFor(const std::string& device, int error) {
     return device + ": " + std::generic_category().message(error);
 }
 
+std::string inUse(const std::string& device) {
+    return device + ": port se vec koristi u drugom programu (zatvorite taj program, pa pokusajte "
+                    "ponovo)";
+}
+
+std::string notSerial(const std::string& device) {
+    return device + ": nije serijski uredjaj (obicna datoteka, folder ili drugi uredjaj)";
+}
+
+// Why open(2) failed, in words a user can act on.
+std::string openFailure(const std::string& device, int error) {
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return device + ": uredjaj ne postoji (adapter nije prikljucen, ili je ime pogresno)";
+    case EACCES:
+    case EPERM:
+        return device + ": nemate pravo da otvorite uredjaj. Korisnik mora biti u grupi dialout "
+                        "(sudo usermod -aG dialout $USER), pa se ponovo prijaviti na sistem.";
+    case EBUSY:
+        // Held with TIOCEXCL by another program of ours.
+        return inUse(device);
+    case EISDIR:
+    case ENOTDIR:
+        return notSerial(device);
+    default:
+        return reasonFor(device, error);
+    }
+}
+
+int systemOpen(const std::string& path, int flags) {
+    return ::open(path.c_str(), flags);
+}
+
+std::optional<bool> systemLowLatency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0) {
+        return std::nullopt;
+    }
+    return (serial.flags & ASYNC_LOW_LATENCY) != 0;
+}
+
+bool systemSetLowLatency(int fd, bool on) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0) {
+        return false;
+    }
+    if (on) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+    } else {
+        serial.flags &= ~ASYNC_LOW_LATENCY;
+    }
+    return ioctl(fd, TIOCSSERIAL, &serial) == 0;
+}
+
 } // namespace
 
 // The open descriptor and what the port learnt about the device behind it.
@@ -143,6 +201,8 @@ struct ComPort::Device {
     std::string path;
     // The thread's timer slack before open, given back at close; 0 when none was taken.
     unsigned long savedTimerSlackNs = 0;
+    // Low latency was off and we turned it on: put back at close.
+    bool lowLatencyTaken = false;
     bool lost = false;
     std::string lossReason;
 
@@ -152,19 +212,25 @@ struct ComPort::Device {
     }
 };
 
-ComPort::ComPort(const PortSettings& settings)
-    : settings_(settings), device_(std::make_unique<Device>()) {}
+ComPort::ComPort(const PortSettings& settings, DriverSeam seam)
+    : settings_(settings), seam_(std::move(seam)), device_(std::make_unique<Device>()) {
+    if (!seam_.openDevice) {
+        seam_.openDevice = systemOpen;
+    }
+    if (!seam_.lowLatency) {
+        seam_.lowLatency = systemLowLatency;
+    }
+    if (!seam_.setLowLatency) {
+        seam_.setLowLatency = systemSetLowLatency;
+    }
+}
 
 ComPort::~ComPort() {
     close();
 }
 
 std::string ComPort::devicePath(int port) {
-    const std::string variable = "DRAVLIN_COM" + std::to_string(port);
-    if (const char* override = std::getenv(variable.c_str()); override && *override) {
-        return override;
-    }
-    return "/dev/ttyS" + std::to_string(port - 1);
+    return resolvePortDevice(port);
 }
 
 bool ComPort::isOpen() const {
@@ -185,17 +251,23 @@ bool ComPort::open() {
         return true;
     }
     const std::string path = devicePath(settings_.port);
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = seam_.openDevice(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        throw CommError{kErrorOpeningPort, reasonFor(path, errno)};
+        throw CommError{kErrorOpeningPort, openFailure(path, errno)};
     }
-    // The port is ours alone, as an unshared open is on Windows: a second holder is refused.
+    // A plain file opens like a device; checked before anything is done to it.
+    if (!isatty(fd)) {
+        ::close(fd);
+        throw CommError{kErrorOpeningPort, notSerial(path)};
+    }
+    // The port is ours alone, as an unshared open is on Windows: the lock keeps out our own
+    // programs, TIOCEXCL (once the port is set up) those that take no lock, such as a terminal
+    // program. Neither writes a byte.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        throw CommError{kErrorOpeningPort, error == EWOULDBLOCK
-                                               ? path + ": in use by another program"
-                                               : reasonFor(path, error)};
+        throw CommError{kErrorOpeningPort,
+                        error == EWOULDBLOCK ? inUse(path) : reasonFor(path, error)};
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
@@ -217,6 +289,11 @@ bool ComPort::open() {
         ::close(fd);
         throw CommError{kErrorApplyingSettings, reasonFor(path, error)};
     }
+    ioctl(fd, TIOCEXCL);
+    // An FTDI adapter otherwise holds received bytes up to 16 ms; a device without the setting
+    // is used as it is.
+    const std::optional<bool> lowLatency = seam_.lowLatency(fd);
+    d.lowLatencyTaken = lowLatency && !*lowLatency && seam_.setLowLatency(fd, true);
     d.fd = fd;
     d.path = path;
     d.lost = false;
@@ -244,6 +321,12 @@ bool ComPort::close() {
         prctl(PR_SET_TIMERSLACK, d.savedTimerSlackNs);
         d.savedTimerSlackNs = 0;
     }
+    if (d.lowLatencyTaken) {
+        seam_.setLowLatency(fd, false);
+        d.lowLatencyTaken = false;
+    }
+    // The next holder may be a program that takes no lock; the lock itself goes with the close.
+    ioctl(fd, TIOCNXCL);
     return ::close(fd) == 0;
 }
 

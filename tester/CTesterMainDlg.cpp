@@ -10,6 +10,7 @@
 #include "EcrConnection.h"
 #include "Errors.h"
 #include "MainMenu.h"
+#include "PortMap.h"
 #include "ScreenCatalogue.h"
 #include "connection/CConSettingDlg.h"
 #include "monitor/CConnectionMonitorDlg.h"
@@ -168,6 +169,14 @@ void CTesterMainDlg::connectAndLogOn() {
     }
     linkSettings_ = linkSettingsFor(portIndex_, speedIndex_);
     errorPath_.setPortName(portName(linkSettings_.port));
+    // A hand-edited map may hold lines it cannot use; the others count, and the user is told.
+    const std::string mapFile = dravlin::PortMap::defaultFile();
+    const dravlin::PortMap map = dravlin::PortMap::load(mapFile);
+    for (const std::string& problem : map.problems()) {
+        monitor_->addDebugLine(
+            QStringLiteral("*** %1, %2: red se ne uzima u obzir ***")
+                .arg(QString::fromLocal8Bit(mapFile), QString::fromLocal8Bit(problem)));
+    }
     try {
         connection_->connect(linkSettings_);
     } catch (const dravlin::CommError& error) {
@@ -187,6 +196,8 @@ bool CTesterMainDlg::takeLostDevice() {
         return false;
     }
     applyMenuState(false);
+    // The raw send follows the other register actions until "Povezi" logs on again.
+    monitor_->disableSending();
     monitor_->addDebugLine(
         QStringLiteral("*** Veza prekinuta: %1 ***").arg(portName(linkSettings_.port)));
     return true;
@@ -204,7 +215,9 @@ void CTesterMainDlg::applyMenuState(bool loggedOn) {
 }
 
 void CTesterMainDlg::openConnectionSettings() {
-    conSettingDlg_->fields = {portIndex_, speedIndex_};
+    conSettingDlg_->fields.portIndex = portIndex_;
+    conSettingDlg_->fields.speedIndex = speedIndex_;
+    conSettingDlg_->loadDevices();
     conSettingDlg_->showFields();
     if (runScreen_(*conSettingDlg_) == QDialog::Accepted) {
         portIndex_ = conSettingDlg_->fields.portIndex;

@@ -66,6 +66,11 @@ void CConnectionMonitorDlg::enableSending() {
     ui_->clearButton->setEnabled(true);
 }
 
+void CConnectionMonitorDlg::disableSending() {
+    ui_->sendButton->setEnabled(false);
+    ui_->clearButton->setEnabled(false);
+}
+
 void CConnectionMonitorDlg::takeOver() {
     fields.command = ui_->commandEdit->text();
 }

@@ -45,6 +45,8 @@ public:
 
     // After log-on: "Posalji >>" and "Brisi Buffer" become usable for the rest of the run.
     void enableSending();
+    // After the device went away: greyed again until the next log-on.
+    void disableSending();
 
     // The panes as their lines joined by CR LF, newest first.
     QString debugText() const;

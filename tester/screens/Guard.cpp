@@ -19,8 +19,8 @@ QString ErrorPath::whatFailed(int code) const {
     using namespace dravlin;
     switch (code) {
     case kErrorOpeningPort:
-        return named("port") +
-               QStringLiteral(" se ne moze otvoriti (ne postoji, ili ga koristi drugi program)");
+        // The port says why in the cause: missing, not a serial device, no permission, in use.
+        return named("port") + QStringLiteral(" se ne moze otvoriti");
     case kErrorReadingSettings:
         return QStringLiteral("podesavanja ") + named("porta") +
                QStringLiteral(" se ne mogu procitati");

@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -263,6 +265,8 @@ TEST_F(ComPortOnPty, LineIsRawEightBitsWithoutFlowControl) {
     EXPECT_EQ(tio.c_lflag & ICANON, 0u);
 }
 
+// A second holder is refused with its own message and without a byte on the line, while the first
+// goes on working; once the first lets go, the second gets the device.
 TEST_F(ComPortOnPty, ASecondHolderOfTheDeviceIsRefused) {
     ComPort second(settingsFor(kPort));
     try {
@@ -270,10 +274,69 @@ TEST_F(ComPortOnPty, ASecondHolderOfTheDeviceIsRefused) {
         FAIL() << "second open succeeded";
     } catch (const CommError& e) {
         EXPECT_EQ(e.code, 1);
-        EXPECT_EQ(e.detail, pty.slavePath() + ": in use by another program");
+        EXPECT_EQ(e.detail, pty.slavePath() +
+                                ": port se vec koristi u drugom programu (zatvorite taj program, "
+                                "pa pokusajte ponovo)");
     }
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(pty.receive(1, 50), "") << "the refused holder wrote nothing";
+    EXPECT_TRUE(port.write("ok"));
+    EXPECT_EQ(pty.receive(2), "ok");
+    pty.send("yes\\");
+    EXPECT_EQ(port.readUntil("\\", 1000), "yes\\");
     EXPECT_TRUE(port.close());
     EXPECT_TRUE(second.open());
+}
+
+// Programs that take no lock are kept out by the terminal's exclusive mode while the port is open,
+// and let in again once it is closed. Read back from the device, as root is not refused.
+TEST_F(ComPortOnPty, ThePortIsExclusiveOnlyWhileOpen) {
+    const auto exclusive = [this] {
+        const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        EXPECT_GE(fd, 0);
+        int on = -1;
+        EXPECT_EQ(ioctl(fd, TIOCGEXCL, &on), 0);
+        ::close(fd);
+        return on;
+    };
+    EXPECT_EQ(exclusive(), 1);
+    EXPECT_TRUE(port.close());
+    EXPECT_EQ(exclusive(), 0);
+}
+
+// Another process holds the device: refused the same way; free again when that process has gone.
+TEST_F(ComPortOnPty, AnotherProcessHoldingTheDeviceKeepsUsOut) {
+    ASSERT_TRUE(port.close());
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ComPort holder(settingsFor(kPort));
+        char byte = holder.open() ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    try {
+        port.open();
+        ADD_FAILURE() << "opened a device another process holds";
+    } catch (const CommError& e) {
+        EXPECT_EQ(e.code, 1);
+        EXPECT_NE(e.detail.find("se vec koristi u drugom programu"), std::string::npos) << e.detail;
+    }
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(port.open());
+    for (const int fd : {ready[0], ready[1], release[0], release[1]}) {
+        ::close(fd);
+    }
 }
 
 TEST_F(ComPortOnPty, ClosedLinkRefusesWritesAndReads) {
@@ -293,31 +356,111 @@ TEST_F(ComPortOnPty, ClosedLinkRefusesWritesAndReads) {
     }
 }
 
+// Every open failure names the device and its cause in words a user can act on.
 TEST(ComPortOpen, FailuresCarryTheirCodes) {
     PtyPair pty;
+    char folder[] = "/tmp/dravlin-port-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string plainFile = std::string(folder) + "/ports.txt";
+    ::close(::open(plainFile.c_str(), O_CREAT | O_WRONLY, 0644));
     const struct {
-        const char* device;
+        std::string device;
         int baud;
         int code;
-        const char* reason; // after the device and ": "
+        std::string reason; // after the device and ": "
     } cases[] = {
-        {"/nonexistent/ttyDravlin", 19200, 1, "No such file or directory"},
-        {"/dev/null", 19200, 2, "Inappropriate ioctl for device"}, // not a terminal
-        {pty.slavePath().c_str(), 12345, 3, "no such line (12345 baud, 8 data bits)"},
+        {"/nonexistent/ttyDravlin", 19200, 1,
+         "uredjaj ne postoji (adapter nije prikljucen, ili je ime pogresno)"},
+        {plainFile, 19200, 1, "nije serijski uredjaj (obicna datoteka, folder ili drugi uredjaj)"},
+        {folder, 19200, 1, "nije serijski uredjaj (obicna datoteka, folder ili drugi uredjaj)"},
+        {"/dev/null", 19200, 1,
+         "nije serijski uredjaj (obicna datoteka, folder ili drugi uredjaj)"},
+        {pty.slavePath(), 12345, 3, "no such line (12345 baud, 8 data bits)"},
     };
     for (const auto& c : cases) {
-        ::setenv("DRAVLIN_COM8", c.device, 1);
+        ::setenv("DRAVLIN_COM8", c.device.c_str(), 1);
         ComPort port(settingsFor(8, c.baud));
         try {
             port.open();
             ADD_FAILURE() << c.device << " opened";
         } catch (const CommError& e) {
             EXPECT_EQ(e.code, c.code) << c.device;
-            EXPECT_EQ(e.detail, std::string(c.device) + ": " + c.reason);
+            EXPECT_EQ(e.detail, c.device + ": " + c.reason);
         }
         EXPECT_FALSE(port.isOpen());
         EXPECT_FALSE(port.close());
     }
+    ::unlink(plainFile.c_str());
+    ::rmdir(folder);
+    ::unsetenv("DRAVLIN_COM8");
+}
+
+// The system refuses the open itself: the user is told the fix when it is theirs to make. Played
+// through the seam, as the tests run as root, where permissions are not checked.
+TEST(ComPortOpen, RefusedOpensSayWhy) {
+    const struct {
+        int error;
+        std::string reason;
+    } cases[] = {
+        {EACCES, "nemate pravo da otvorite uredjaj. Korisnik mora biti u grupi dialout (sudo "
+                 "usermod -aG dialout $USER), pa se ponovo prijaviti na sistem."},
+        {EBUSY, "port se vec koristi u drugom programu (zatvorite taj program, pa pokusajte "
+                "ponovo)"},
+        {ENXIO, "uredjaj ne postoji (adapter nije prikljucen, ili je ime pogresno)"},
+        {EIO, "Input/output error"},
+    };
+    ::setenv("DRAVLIN_COM8", "/dev/ttyUSB0", 1);
+    for (const auto& c : cases) {
+        ComPort::DriverSeam seam;
+        seam.openDevice = [&c](const std::string&, int) {
+            errno = c.error;
+            return -1;
+        };
+        ComPort port(settingsFor(8), seam);
+        try {
+            port.open();
+            ADD_FAILURE() << c.error << " opened";
+        } catch (const CommError& e) {
+            EXPECT_EQ(e.code, 1);
+            EXPECT_EQ(e.detail, "/dev/ttyUSB0: " + c.reason);
+        }
+    }
+    ::unsetenv("DRAVLIN_COM8");
+}
+
+// Low latency is asked for on open where the driver has it off, and put back on close; a device
+// without the setting, or whose driver refuses, is used as it is.
+TEST(ComPortOpen, LowLatencyIsTakenOnOpenAndGivenBackOnClose) {
+    PtyPair pty;
+    pty.exportAs(8);
+    const struct {
+        const char* name;
+        std::optional<bool> before;
+        bool driverAgrees;
+        std::vector<std::string> calls; // the requests made, open then close
+    } cases[] = {
+        {"off, then on", false, true, {"on", "off"}},
+        {"already on", true, true, {}},
+        {"no such setting", std::nullopt, true, {}},
+        {"refused", false, false, {"on"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> calls;
+        ComPort::DriverSeam seam;
+        seam.lowLatency = [&c](int) { return c.before; };
+        seam.setLowLatency = [&](int fd, bool on) {
+            EXPECT_GE(fd, 0) << c.name;
+            calls.push_back(on ? "on" : "off");
+            return c.driverAgrees;
+        };
+        ComPort port(settingsFor(8), seam);
+        EXPECT_TRUE(port.open()) << c.name;
+        EXPECT_TRUE(port.write("x")) << c.name;
+        EXPECT_EQ(pty.receive(1), "x") << c.name;
+        EXPECT_TRUE(port.close()) << c.name;
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+    ::unsetenv("DRAVLIN_COM8");
 }
 
 TEST(ComPortOpen, PortNumbersMapToSerialDevicesUnlessOverridden) {

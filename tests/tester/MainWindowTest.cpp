@@ -289,7 +289,9 @@ private slots:
                      qPrintable(prompts[i].text));
             QVERIFY(prompts[i].text.contains("kod 1"));
             // The system's reason, from where the port failed.
-            QVERIFY2(prompts[i].text.contains("\nUzrok: " + device + ": No such file or directory"),
+            QVERIFY2(prompts[i].text.contains("\nUzrok: " + device +
+                                              ": uredjaj ne postoji (adapter nije prikljucen, ili "
+                                              "je ime pogresno)"),
                      qPrintable(prompts[i].text));
         }
         QVERIFY(!shell.window->isConnected());
@@ -342,9 +344,9 @@ private slots:
             QCOMPARE(c.withDetail,
                      lead + QStringLiteral("\nUzrok: /dev/ttyUSB0: Permission denied") + stopped);
         }
-        QCOMPARE(path.describeCause(detailed),
-                 QStringLiteral("port se ne moze otvoriti (ne postoji, ili ga koristi drugi "
-                                "program) [kod 1] (/dev/ttyUSB0: Permission denied)"));
+        QCOMPARE(
+            path.describeCause(detailed),
+            QStringLiteral("port se ne moze otvoriti [kod 1] (/dev/ttyUSB0: Permission denied)"));
     }
 
     // Set to nothing, the variable is no device name: COM1 is the first serial port.

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
             saved;
 
     CConSettingDlg settings;
+    settings.loadDevices();
+    settings.showFields();
     settings.show();
     saved = save(settings, folder, "trelvanda-settings.png") && saved;
     CAboutDlg about;
