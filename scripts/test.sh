@@ -12,31 +12,44 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF
 cmake --build build -j "$jobs"
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# A build that registers no test must not pass.
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== build with sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAVLIN_SANITIZE=ON \
-  -DDRAVLIN_GUI=OFF >/dev/null
+  -DDRAVLIN_GUI=OFF
 cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== fuzz smoke"
-# Every fuzz target over its committed seeds, then 15 s of fuzzing each; a finding fails the run.
+# Every built fuzz target over its committed seeds, then 15 s of fuzzing each; a finding, a target
+# without seeds or a build without targets fails the run.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDRAVLIN_FUZZ=ON -DDRAVLIN_GUI=OFF >/dev/null
+  -DDRAVLIN_FUZZ=ON -DDRAVLIN_GUI=OFF
 cmake --build build-fuzz -j "$jobs"
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
-for seeds in tests/fuzz/corpus/*/; do
-  target=$(basename "$seeds")
+# The targets the build defines (tests/fuzz/CMakeLists.txt lists them), not the seed folders.
+targets=$(cat build-fuzz/tests/fuzz/targets.txt)
+if [ -z "$targets" ]; then
+  echo "fuzz smoke: no fuzz target was built" >&2
+  exit 1
+fi
+for target in $targets; do
+  built=build-fuzz/tests/fuzz/$target
+  seeds=tests/fuzz/corpus/$target
+  if [ -z "$(ls -A "$seeds" 2>/dev/null)" ]; then
+    echo "fuzz smoke: $target has no seeds in $seeds" >&2
+    exit 1
+  fi
   mkdir -p "$fuzz_work/$target"
   # New inputs go to the scratch folder, never into the committed seeds.
-  if ! build-fuzz/tests/fuzz/"$target" "$fuzz_work/$target" "$seeds" -max_total_time=15 \
+  if ! "$built" "$fuzz_work/$target" "$seeds" -max_total_time=15 \
       -timeout=10 -artifact_prefix="$fuzz_work/$target/" >"$fuzz_work/$target.log" 2>&1; then
     tail -n 40 "$fuzz_work/$target.log"
     echo "fuzz smoke: $target found a fault" >&2

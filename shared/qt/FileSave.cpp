@@ -23,8 +23,12 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes) {
 QString saveWhole(const QString& path, const QByteArray& bytes) {
     // Writing beside the old file and renaming at the end keeps the user's previous file whole
     // when the disk fills or the program is stopped part-way.
+    // Unbuffered: a write the disk refuses must fail here. Buffered, a small content would first
+    // reach the disk in commit's flush, whose failure QSaveFile does not see, and the cut temporary
+    // file would replace the old one.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && writeAll(file, bytes) && file.commit()) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) &&
+        file.commit()) {
         return {};
     }
     const QString reason = file.error() == QFileDevice::NoError

@@ -160,19 +160,16 @@ private slots:
                  QStringLiteral("&About Pellandor..."));
     }
 
-    // The list follows only the user's edits of the name that leave it empty or three or more
-    // characters long.
+    // The name field reaches the list's filter, and an emptied field shows all. Which edits filter
+    // (none of one or two characters) is the shared sale rules' (SaleRulesTest), the matching the
+    // list's (ProductListModelTest).
     void nameFilter_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("backspaces");
         QTest::addColumn<QStringList>("listed");
         const QStringList kaf{"Kafa Grand 200g", "Kafa Doncafe 100g", "KAFILERIJA test"};
-        QTest::newRow("two letters leave the list") << "ka" << 0 << kAllNames;
         QTest::newRow("three letters: names that begin with them, any case") << "kaf" << 0 << kaf;
-        QTest::newRow("longer") << "kafa d" << 0 << QStringList{"Kafa Doncafe 100g"};
-        QTest::newRow("back to two letters keeps the last filter") << "kaf" << 1 << kaf;
         QTest::newRow("emptied shows all") << "kaf" << 3 << kAllNames;
-        QTest::newRow("nothing begins so") << "xyz" << 0 << QStringList{};
     }
     void nameFilter() {
         QFETCH(QString, typed);

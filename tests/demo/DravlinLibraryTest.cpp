@@ -3,6 +3,9 @@
 #include "FakeLibraries.h"
 #include "TestRegistry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -112,6 +115,41 @@ private slots:
         QCOMPARE(advert.lines[6], std::string(49, 'x'));
         const std::array<bool, 7> flags{false, true, false, false, false, true, false};
         QCOMPARE(advert.doubleSize, flags);
+    }
+
+    // With no library beside the program, a loader path that names the working folder (an empty
+    // or relative entry) would bind a file anyone could put there: refused, and nothing loaded.
+    void aLibraryInTheWorkingFolderIsRefusedThroughTheLoaderPath_data() {
+        QTest::addColumn<QByteArray>("ldLibraryPath");
+        QTest::newRow("dot") << QByteArray(".");
+        QTest::newRow("an empty entry") << QByteArray("/usr/lib/nowhere:");
+    }
+    void aLibraryInTheWorkingFolderIsRefusedThroughTheLoaderPath() {
+        QFETCH(QByteArray, ldLibraryPath);
+        QTemporaryDir programFolder;
+        QTemporaryDir workingFolder;
+        const QString planted = workingFolder.filePath(QStringLiteral("libDravlin.so"));
+        QVERIFY(QFile::copy(fakeLibrary("ready"), planted));
+        const QString before = QDir::currentPath();
+        const bool hadPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+        const QByteArray oldPath = qgetenv("LD_LIBRARY_PATH");
+        QDir::setCurrent(workingFolder.path());
+        qputenv("LD_LIBRARY_PATH", ldLibraryPath);
+
+        std::string failure;
+        auto library = DravlinLibrary::bind({programFolder.path().toStdString(), true}, failure);
+
+        QDir::setCurrent(before);
+        if (hadPath) {
+            qputenv("LD_LIBRARY_PATH", oldPath);
+        } else {
+            qunsetenv("LD_LIBRARY_PATH");
+        }
+        QVERIFY(!library);
+        QCOMPARE(QString::fromStdString(failure),
+                 QStringLiteral("LD_LIBRARY_PATH would load ./libDravlin.so from the working "
+                                "folder; refused"));
+        QVERIFY(!isLoaded(planted));
     }
 };
 

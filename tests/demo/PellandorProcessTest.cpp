@@ -68,6 +68,40 @@ private slots:
         QVERIFY2(stderrPart.isEmpty() ? !err.contains("pellandor") : err.contains(stderrPart),
                  qPrintable(err));
     }
+
+    // No library beside the program and a loader path that names the start folder: the library
+    // planted there is refused with the reason. A foreign one is planted, which, bound, would end
+    // the program silently; refused, the program says so and shows its message, where the test
+    // ends it.
+    void aLibraryInTheStartFolderIsRefusedThroughTheLoaderPath() {
+        QTemporaryDir programFolder;
+        QTemporaryDir startFolder;
+        const QString program = programFolder.filePath(QStringLiteral("pellandor"));
+        QVERIFY(QFile::copy(QStringLiteral(PELLANDOR_PATH), program));
+        QVERIFY(QFile::copy(fakeLibrary("foreign"), startFolder.filePath("libDravlin.so")));
+
+        QProcess pellandor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("."));
+        pellandor.setProcessEnvironment(environment);
+        pellandor.setWorkingDirectory(startFolder.path());
+        pellandor.setReadChannel(QProcess::StandardError);
+        pellandor.start(program, {});
+        QVERIFY(pellandor.waitForStarted(kBoundMs));
+        const QByteArray refusal = "pellandor: LD_LIBRARY_PATH would load ./libDravlin.so from "
+                                   "the working folder; refused\n";
+        QByteArray err;
+        while (!err.contains(refusal) && pellandor.state() == QProcess::Running &&
+               pellandor.waitForReadyRead(kBoundMs)) {
+            err += pellandor.readAllStandardError();
+        }
+        err += pellandor.readAllStandardError();
+        const bool ended = pellandor.state() != QProcess::Running;
+        pellandor.kill();
+        pellandor.waitForFinished(kBoundMs);
+        QVERIFY2(err.contains(refusal), err.constData());
+        QVERIFY2(!ended || pellandor.exitCode() != 0, "the planted library was bound");
+    }
 };
 
 REGISTER_TEST(PellandorProcessTest);

@@ -26,7 +26,8 @@ struct Startup {
 
     Startup() {
         options.places.searchSystem = false; // a library installed on this machine must not answer
-        options.readyTimeout = std::chrono::milliseconds(50);
+        // Generous: the rows that must succeed need only a few calls, on a machine however busy.
+        options.readyTimeout = std::chrono::milliseconds(10000);
         options.productFile = folder.filePath(QStringLiteral("Baza.txt")).toStdString();
         QFile file(QString::fromStdString(options.productFile));
         if (file.open(QIODevice::WriteOnly)) {
@@ -69,21 +70,25 @@ private slots:
         QTest::addColumn<QString>("kind"); // a fake's folder; "" for an empty one
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("exitStatus"); // -1: the screen opens
+        QTest::addColumn<int>("readyMs");    // the bound of the wait for "ready"
         const QString bindingFailed = QStringLiteral("Pellandor: Otvaranje biblioteke neuspesno!");
-        QTest::newRow("no library") << "" << QStringList{bindingFailed} << 1;
-        QTest::newRow("one entry missing") << "lacking" << QStringList{bindingFailed} << 1;
-        QTest::newRow("another family's mark, silent") << "foreign" << QStringList{} << 0;
+        QTest::newRow("no library") << "" << QStringList{bindingFailed} << 1 << 10000;
+        QTest::newRow("one entry missing") << "lacking" << QStringList{bindingFailed} << 1 << 10000;
+        QTest::newRow("another family's mark, silent") << "foreign" << QStringList{} << 0 << 10000;
         QTest::newRow("no register on COM1")
-            << "unplugged" << QStringList{"Pellandor: Konekcija neuspesna!"} << 1;
+            << "unplugged" << QStringList{"Pellandor: Konekcija neuspesna!"} << 1 << 10000;
         QTest::newRow("never ready within the bound")
-            << "never_ready" << QStringList{"Pellandor: Kasa nije spremna ni posle 50 ms!"} << 2;
-        QTest::newRow("ready") << "ready" << QStringList{} << -1;
+            << "never_ready" << QStringList{"Pellandor: Kasa nije spremna ni posle 50 ms!"} << 2
+            << 50;
+        QTest::newRow("ready") << "ready" << QStringList{} << -1 << 10000;
     }
     void libraries() {
         QFETCH(QString, kind);
         QFETCH(QStringList, messages);
         QFETCH(int, exitStatus);
+        QFETCH(int, readyMs);
         Startup startup;
+        startup.options.readyTimeout = std::chrono::milliseconds(readyMs);
         const QString folder =
             kind.isEmpty() ? startup.folder.path() : fakeFolder(qPrintable(kind));
         startup.run(folder);

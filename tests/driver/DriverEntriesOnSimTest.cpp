@@ -295,3 +295,30 @@ TEST_F(DriverEntriesOnSimTest, ConnectingAgainReplacesTheConnection) {
     EXPECT_EQ(outcome(DravlinDisconnect()), kDone);
     EXPECT_EQ(outcome(DravlinDisconnect()), std::make_pair(0, DRAVLIN_ERROR_NOT_CONNECTED));
 }
+
+// After the register hung up, the library's calls fail; a new connection to a register that is
+// there again works, as a program that connects once more after the message does.
+TEST(DriverReconnect, ANewConnectionToANewRegisterWorksAfterAHangUp) {
+    int rates[DRAVLIN_VAT_RATES] = {};
+    {
+        SimProcess gone({"--roll", "/dev/null", "--hangup-after", "1"});
+        ASSERT_FALSE(gone.device().empty()) << gone.output();
+        ::setenv("DRAVLIN_COM4", gone.device().c_str(), 1);
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);
+        gone.reap(); // it ends by itself after that one reply
+        EXPECT_EQ(DravlinGetVAT(rates), DRAVLIN_FAILED);
+        EXPECT_NE(DravlinGetLastErrorID(), DRAVLIN_ERROR_NONE);
+    }
+    SimProcess fresh({"--roll", "/dev/null"});
+    ASSERT_FALSE(fresh.device().empty()) << fresh.output();
+    ::setenv("DRAVLIN_COM4", fresh.device().c_str(), 1);
+    ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
+    std::fill(std::begin(rates), std::end(rates), -1);
+    EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);
+    EXPECT_EQ(std::vector<int>(rates, rates + DRAVLIN_VAT_RATES),
+              (std::vector<int>{2000, 1000, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(outcome(DravlinDisconnect()), kDone);
+    ::unsetenv("DRAVLIN_COM4");
+}

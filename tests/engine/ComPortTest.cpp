@@ -57,46 +57,8 @@ protected:
 
 } // namespace
 
-// Bytes that came in one chunk are handed out under the same rules as bytes that came one by one:
-// a read stops at its terminator or count, drops XON/XOFF, ends at NUL or at the read limit, and
-// leaves the rest for the next read.
-TEST_F(ComPortOnPty, AChunkIsHandedOutByTheSameRulesAsSingleBytes) {
-    const std::string limitRun(SerialLink::kReadLimitBytes + 5, 'x');
-    const struct {
-        const char* name;
-        std::string chunk;
-        std::vector<std::string> reads; // readUntil "\" each, then one quiet read
-    } cases[] = {
-        {"terminator mid-chunk", "\x1BPab\\\x1BPcd\\ef", {"\x1BPab\\", "\x1BPcd\\", "ef"}},
-        {"flow control in the chunk",
-         "\x11"
-         "a\x13"
-         "b\\\x11"
-         "c\x13",
-         {"ab\\", "c"}},
-        {"NUL in the chunk", std::string("ab\0cd\\", 6), {"ab", "cd\\"}},
-        {"past the read limit",
-         limitRun,
-         {limitRun.substr(0, SerialLink::kReadLimitBytes), std::string(5, 'x')}},
-    };
-    for (const auto& c : cases) {
-        hookTexts.clear();
-        sendWhole(c.chunk);
-        for (const std::string& expected : c.reads) {
-            EXPECT_EQ(port.readUntil("\\", 200), expected) << c.name;
-        }
-        EXPECT_EQ(port.readUntil("\\", 20), "") << c.name << ": nothing is left over";
-        EXPECT_EQ(hookTexts.size(), c.reads.size() + 1) << c.name;
-    }
-}
-
-TEST_F(ComPortOnPty, ReadCountTakesFromTheChunkAndKeepsTheRest) {
-    sendWhole("abc\x13"
-              "def");
-    EXPECT_EQ(port.readCount(2, 200), "ab");
-    EXPECT_EQ(port.readCount(2, 200), "cd");
-    EXPECT_EQ(port.readCount(5, 20), "ef");
-}
+// The per-byte rules on a chunk (terminator, flow control, NUL, read limit, what is kept for the
+// next read) and the wait hook while a byte is late are every link's, in LinkRulesTest.
 
 // The session's drain takes one byte at a time with a 1 ms wait until the line is quiet; bytes
 // already taken in from the device must go with it, or they would pass for the next reply.
@@ -184,23 +146,6 @@ TEST_F(ComPortOnPty, NulEndsTheReadAsIfTheLineWentQuiet) {
     pty.send(std::string("ab\0cd", 5));
     EXPECT_EQ(port.readUntil("\\", 1000), "ab");
     EXPECT_EQ(port.readCount(2, 1000), "cd");
-}
-
-// While a byte is late the wait hook runs between short waits, and the read still takes the byte
-// that comes afterwards, or gives up at its own time-out.
-TEST_F(ComPortOnPty, TheWaitHookRunsWhileAByteIsLate) {
-    int calls = 0;
-    port.setWaitHook([&] {
-        if (++calls == 3) {
-            pty.send("ab\\");
-        }
-    });
-    EXPECT_EQ(port.readUntil("\\", 2000), "ab\\");
-    EXPECT_EQ(calls, 3);
-
-    calls = 10; // no more bytes come
-    EXPECT_EQ(port.readCount(1, 100), "");
-    EXPECT_GT(calls, 10);
 }
 
 TEST_F(ComPortOnPty, HookSeesTheEmptyRead) {

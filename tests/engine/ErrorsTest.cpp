@@ -51,13 +51,32 @@ TEST(StatusText, HourShiftMessageCarriesThePlusMinusByte) {
 
 // The twenty texts of the register's link errors, then the one of a missing connection.
 TEST(LinkErrorText, TwentyTextsAndNotConnected) {
-    EXPECT_STREQ(linkErrorText(0), "OK");
-    EXPECT_STREQ(linkErrorText(1), "Error opening port");
-    EXPECT_STREQ(linkErrorText(3), "Error aplying port settings");
-    EXPECT_STREQ(linkErrorText(10), "Timeout error");
-    EXPECT_STREQ(linkErrorText(16), "Sync Error!");
-    EXPECT_STREQ(linkErrorText(17), "Invalid Command!");
-    EXPECT_STREQ(linkErrorText(19), "Error opening file!");
-    EXPECT_STREQ(linkErrorText(20), "Not connected");
+    const char* const texts[] = {
+        "OK",
+        "Error opening port",
+        "Error reading port settings",
+        "Error aplying port settings",
+        "Error reading port timeout",
+        "Error aplying port timeout",
+        "Error reading port mask",
+        "Error aplying port mask",
+        "Error writing to port",
+        "Error reading from port",
+        "Timeout error",
+        "Invalid parameter for ECR",
+        "Name is not globally unique",
+        "Invalid system parameter",
+        "Could not create thread",
+        "General fault!",
+        "Sync Error!",
+        "Invalid Command!",
+        "Wrong checksum!",
+        "Error opening file!",
+        "Not connected",
+    };
+    for (int code = 0; code < 21; ++code) {
+        EXPECT_STREQ(linkErrorText(code), texts[code]) << code;
+    }
     EXPECT_STREQ(linkErrorText(21), "???");
+    EXPECT_STREQ(linkErrorText(-1), "???");
 }

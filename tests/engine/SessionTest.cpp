@@ -177,8 +177,9 @@ TEST_F(SessionOnScript, SilentRegisterEndsTheWaitWithTimeoutError) {
     } catch (const CommError& e) {
         EXPECT_EQ(e.code, 10);
     }
-    EXPECT_GE(clock.now, EcrSession::kSilenceLimitMs);
-    EXPECT_LT(clock.now, EcrSession::kSilenceLimitMs + 5000);
+    // 30 s of silence.
+    EXPECT_GE(clock.now, 30000);
+    EXPECT_LT(clock.now, 35000);
 }
 
 // A register that keeps saying "ready" and sends no reply has lost the request: the wait ends in
@@ -212,12 +213,13 @@ TEST_F(SessionOnScript, ReadyAnswersWithoutAReplyEndTheWaitWithTimeoutError) {
         }
         EXPECT_EQ(frames, 1u) << c.what;
         EXPECT_EQ(countWrites(ENQ),
-                  static_cast<std::size_t>(c.busyAnswers + EcrSession::kLostRequestAnswers))
+                  static_cast<std::size_t>(c.busyAnswers + 3)) // three "ready" answers
             << c.what;
         // After the drain: per "ready" round 1000 ms of poll pauses and two 3000 ms reads; the
         // first round starts after a read, the last ends without its second read.
-        const std::int64_t busyMs = std::int64_t{c.busyAnswers} * 2 * EcrSession::kPollPauseMs;
-        EXPECT_EQ(clock.now - startedMs, EcrSession::kDrainMs + busyMs + 21000) << c.what;
+        // Each busy answer costs two 500 ms pauses; the drain takes 1 ms.
+        const std::int64_t busyMs = std::int64_t{c.busyAnswers} * 1000;
+        EXPECT_EQ(clock.now - startedMs, 1 + busyMs + 21000) << c.what;
     }
 }
 
@@ -225,12 +227,12 @@ TEST_F(SessionOnScript, AReplyAfterFewerReadyAnswersIsTaken) {
     int answers = 0;
     link.onWrite = [&answers](const std::string& written, ScriptedLink& l) {
         if (written == ENQ) {
-            l.feed(++answers < EcrSession::kLostRequestAnswers ? "A" : "A" + wrapFrame("*e"));
+            l.feed(++answers < 3 ? "A" : "A" + wrapFrame("*e"));
         }
     };
     EXPECT_EQ(session.execute("*e", {}), "");
     EXPECT_EQ(lastStatus(), 0);
-    EXPECT_EQ(answers, EcrSession::kLostRequestAnswers);
+    EXPECT_EQ(answers, 3);
 }
 
 TEST_F(SessionOnScript, RegisterBusyForeverEndsTheWaitWithTimeoutError) {
@@ -245,8 +247,9 @@ TEST_F(SessionOnScript, RegisterBusyForeverEndsTheWaitWithTimeoutError) {
     } catch (const CommError& e) {
         EXPECT_EQ(e.code, 10);
     }
-    EXPECT_GE(clock.now, EcrSession::kBusyLimitMs);
-    EXPECT_LT(clock.now, EcrSession::kBusyLimitMs + 5000);
+    // 20 minutes of busy answers.
+    EXPECT_GE(clock.now, 20 * 60 * 1000);
+    EXPECT_LT(clock.now, 20 * 60 * 1000 + 5000);
 }
 
 TEST_F(SessionOnScript, LogOnValueFollowsTheAnswerByte) {
@@ -279,7 +282,7 @@ TEST_F(SessionOnScript, SendRawLogsTheWholeFrameAndDoesNotDecode) {
     // The drain's empty read, then the frame sent.
     EXPECT_EQ(monitor.at(1), ">" + wrapFrame("$c"));
     EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(link.timeouts, std::vector<int>{EcrSession::kDrainMs});
+    EXPECT_EQ(link.timeouts, std::vector<int>{1});
 }
 
 // What came late (the register's answer to an ENQ in the line test's pattern, a reply after its
@@ -338,7 +341,7 @@ TEST_F(SessionOnScript, ANewSessionResetsTheLastStatus) {
 }
 
 TEST_F(SessionOnScript, DrainingStopsOnALineThatNeverGoesQuiet) {
-    link.feed(std::string(EcrSession::kDrainLimitBytes + 10, 'x'));
+    link.feed(std::string(64 * 1024 + 10, 'x')); // past the drain's 64 KiB
     answerFramesWith("#c");
     // The request still goes out, and the babble left in front of the reply is left behind.
     EXPECT_EQ(session.execute("#c", {}), "");
@@ -441,7 +444,7 @@ TEST_F(SessionOnScript, BytesWithoutAFrameEndEndTheReadWithTheSyncError) {
         }
         EXPECT_EQ(link.reads.back().size(), SerialLink::kReadLimitBytes) << c.what;
         EXPECT_EQ(link.pending(), endless.size() + 2 - SerialLink::kReadLimitBytes) << c.what;
-        EXPECT_LE(clock.now - startedMs, EcrSession::kDrainMs) << c.what; // the drain's only
+        EXPECT_LE(clock.now - startedMs, 1) << c.what; // the drain's 1 ms only
         while (link.pending() > 0) {
             link.readCount(static_cast<int>(link.pending()), 1);
         }

@@ -15,7 +15,7 @@ cmake --build "$build" -j "$(nproc)"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for dir in "$root"/tests/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+  mapfile -t targets <"$build/tests/fuzz/targets.txt"
 fi
 for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"

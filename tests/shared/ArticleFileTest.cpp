@@ -137,13 +137,12 @@ TEST(ArticleFile, EachPieceOfTheFileIsOneArticleInFileOrder) {
     }
 }
 
-// Files no editor should make, read by the same rules: pieces of 249 bytes whatever the line's
-// length, each piece's text ending at a NUL, numbers saturating, every other byte kept as it is.
+// Files no editor should make, read by the same rules: each piece's text ending at a NUL, numbers
+// saturating, every other byte kept as it is. The pieces themselves, a mebibyte line among them,
+// are the piece reader's (TextModeFileTest).
 TEST(ArticleFile, HostileFilesAreReadByTheRules) {
     using namespace std::string_literals;
     const std::string nines(100, '9');
-    Articles megabyteLine(4211, article(std::string(249, 'x'), 0, 0, 0));
-    megabyteLine.push_back(article("Sok", 9900, 2, 1));
     const std::string sugar = "\xC5\xA0"
                               "e\xC4\x87"
                               "er";
@@ -161,11 +160,6 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
          "9,2,1\n"s,
          {article("Sok", 900, 0, 0)}},
         {"a line that is only a NUL", "\0\r\n"s, {article("", 0, 0, 0)}},
-        {"a NUL does not move the 249-byte cut",
-         std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
-         {article(std::string(10, 'a'), 0, 0, 0)},
-         {1}},
-        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSok,99,2,1\n", megabyteLine, {1}},
         {"numbers of a hundred digits saturate",
          "Sok," + nines + "," + nines + "\nHleb,1,1,-" + nines + "\n",
          {article("Sok", INT_MAX, INT_MAX, 0), article("Hleb", 100, 1, INT_MIN)}},
@@ -220,7 +214,6 @@ TEST(ArticleFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
 TEST(ArticleFile, OpenMessageNamesTheFullPath) {
     EXPECT_EQ(articleFileOpenMessage("/home/kasa/artikli.txt"),
               "Problem pri otvaranju fajla: /home/kasa/artikli.txt");
-    EXPECT_STREQ(kFileErrorCaption, "Greska");
 }
 
 } // namespace

@@ -101,23 +101,17 @@ TEST(BuildLogoRows, ReadsEveryPixelOnce) {
     EXPECT_EQ(*seen.rbegin(), std::make_pair(kLogoWidth - 1, 19));
 }
 
+// The refusals word for word, as the screens show them.
 TEST(BuildLogoRows, RefusesPicturesOfTheWrongSizeWidthFirst) {
+    constexpr const char* kHeight = "Visina mora biti od 13 do 156 piksela!";
+    constexpr const char* kWidth = "Sirina mora biti 360!";
     const struct {
         int width, height;
         const char* refusal;
     } cases[] = {
-        {360, 13, ""},
-        {360, 79, ""},
-        {360, 156, ""},
-        {360, 12, kLogoHeightMessage},
-        {360, 157, kLogoHeightMessage},
-        {360, 0, kLogoHeightMessage},
-        {360, -1, kLogoHeightMessage},
-        {359, 79, kLogoWidthMessage},
-        {361, 79, kLogoWidthMessage},
-        {100, 500, kLogoWidthMessage},
-        {0, 0, kLogoWidthMessage},
-        {720, 79, kLogoWidthMessage},
+        {360, 13, ""},       {360, 79, ""},      {360, 156, ""},     {360, 12, kHeight},
+        {360, 157, kHeight}, {360, 0, kHeight},  {360, -1, kHeight}, {359, 79, kWidth},
+        {361, 79, kWidth},   {100, 500, kWidth}, {0, 0, kWidth},     {720, 79, kWidth},
     };
     for (const auto& c : cases) {
         const LogoRows built = buildLogoRows(c.width, c.height, [](int, int) { return kBlack; });
@@ -126,11 +120,6 @@ TEST(BuildLogoRows, RefusesPicturesOfTheWrongSizeWidthFirst) {
         const std::size_t rows = built.ok() ? static_cast<std::size_t>(c.height) : 0;
         EXPECT_EQ(built.rows.size(), rows) << c.width << " x " << c.height;
     }
-}
-
-TEST(BuildLogoRows, TheMessagesAreWordForWord) {
-    EXPECT_STREQ(kLogoWidthMessage, "Sirina mora biti 360!");
-    EXPECT_STREQ(kLogoHeightMessage, "Visina mora biti od 13 do 156 piksela!");
 }
 
 } // namespace

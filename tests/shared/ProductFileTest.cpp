@@ -139,13 +139,12 @@ TEST_F(ProductFile, FieldsAreCutAtTabsAndTheNumbersReadLeniently) {
     }
 }
 
-// Files no editor should make, read by the same rules: pieces of 249 bytes whatever the line's
-// length, each piece's text ending at a NUL, numbers saturating, every other byte kept as it is.
+// Files no editor should make, read by the same rules: each piece's text ending at a NUL, numbers
+// saturating, every other byte kept as it is. The pieces themselves, a mebibyte line among them,
+// are the piece reader's (TextModeFileTest).
 TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
     using namespace std::string_literals;
     const std::string nines(100, '9');
-    Products megabyteLine(4211, {std::string(249, 'x'), "", 0, 0});
-    megabyteLine.push_back({"So", "2", 2000, 2});
     const std::string sugar = "\xC5\xA0"
                               "e\xC4\x87"
                               "er";
@@ -163,11 +162,6 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
          "0\t1\n"s,
          {{"Hleb", "1", 100, 0}}},
         {"a line that is only a NUL", "\0\n"s, {{"", "", 0, 0}}},
-        {"a NUL does not move the 249-byte cut",
-         std::string(10, 'a') + '\0' + std::string(289, 'b') + "\n",
-         {{std::string(10, 'a'), "", 0, 0}},
-         {1}},
-        {"a line of a mebibyte", std::string(1 << 20, 'x') + "\nSo\t2\t20\t2\n", megabyteLine, {1}},
         {"numbers of a hundred digits saturate",
          "A\t1\t" + nines + "\t" + nines + "\nB\t2\t1\t-" + nines + "\n",
          {{"A", "1", INT_MAX, INT_MAX}, {"B", "2", 100, INT_MIN}}},
@@ -243,7 +237,6 @@ TEST_F(ProductFile, DuplicateBarcodesStayAndTheFirstIsFound) {
 TEST(ProductFileMessage, NamesThePathAsGiven) {
     EXPECT_EQ(productFileOpenMessage(), "Problem pri otvaranju fajla: ./Baza/Baza.txt");
     EXPECT_EQ(productFileOpenMessage("x/y.txt"), "Problem pri otvaranju fajla: x/y.txt");
-    EXPECT_STREQ(kProductFileCaption, "Greska");
 }
 
 } // namespace

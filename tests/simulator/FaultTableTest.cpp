@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "RollLines.h"
 #include "SimTerminal.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ public:
                                       dravlin::port::kNoParity, dravlin::port::kOneStopBit,
                                       dravlin::port::kNoHandshake, dravlin::port::kDtrOff)) {
         ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim_.device().c_str(), 1);
+        port_.setReceiveHook([this](std::string text) { received_.push_back(std::move(text)); });
     }
 
     // True when the port opened; the log-on is the caller's, as a switched-off register fails it.
@@ -134,6 +136,8 @@ public:
     dravlin::ComPort& port() { return port_; }
     dravlin::EcrSession& session() { return *session_; }
     const std::vector<std::string>& sent() const { return sent_; }
+    // Every read as the port took it, the ENQ answers among them.
+    std::vector<std::string>& received() { return received_; }
 
 private:
     static std::vector<std::string> withLine(std::vector<std::string> options) {
@@ -151,6 +155,7 @@ private:
     dravlin::ComPort port_;
     std::unique_ptr<dravlin::EcrSession> session_;
     std::vector<std::string> sent_;
+    std::vector<std::string> received_;
 };
 
 // What a row found, for the printed table.
@@ -259,9 +264,15 @@ Finding reportScenario(const FaultRow& row) {
     }
     auto& session = line.session();
     const dravlin::ClockRecord now = session.readClock();
+    line.received().clear();
     found.hit = run([&] { session.printDailyReport(now); });
     EXPECT_PRED2(isOneOf, found.hit.seen, row.seen);
     EXPECT_EQ(dravlin::lastStatus(), 0) << "the report was refused";
+    // Longer than the 3 s a reply byte may take, so the session has polled with ENQ.
+    EXPECT_TRUE(std::any_of(
+        line.received().begin(), line.received().end(),
+        [](const std::string& t) { return t.size() == 1 && dravlin::isBusyByte(t[0]); }))
+        << "the register never answered ENQ with a busy byte";
     std::array<std::string, 13> totals;
     const Outcome after = run([&] { session.readTotalizers(totals); });
     EXPECT_EQ(after.seen, "none");

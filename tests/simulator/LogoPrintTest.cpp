@@ -49,7 +49,7 @@ protected:
     // The lines of one receipt sold and paid now.
     std::vector<std::string> printReceipt() {
         const std::size_t before = model.roll().lines().size();
-        EXPECT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+        EXPECT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
         const auto& lines = model.roll().lines();
         return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before),
                                         lines.end());

@@ -63,7 +63,7 @@ TEST_F(Articles, ReadAnswerCarriesPriceRateUnitAndTheSalesSinceTheDailyReport) {
     EXPECT_EQ(read("Sok", "1"), "$OSok\n9900\t2\x1F"
                                 "1\x1F"
                                 "0\t0\t");
-    ASSERT_EQ(sellAndPay("Sok", 9900, 2500, 2, 1), 0);
+    ASSERT_EQ(sellAndPay("Sok", 9900, 2500, 2, 24750, 1), 0);
     EXPECT_EQ(read("Sok", "1"), "$OSok\n9900\t2\x1F"
                                 "1\x1F"
                                 "2500\t24750\t");
@@ -133,7 +133,7 @@ TEST_F(Articles, DeleteRules) {
     ASSERT_EQ(write("Sok", "9900", "2", "1"), 0);
     ASSERT_EQ(write("Hleb", "6500", "2", "0"), 0);
     EXPECT_EQ(statusOfSend("#d", {L("Mleko")}), status::kUnknownArticle);
-    ASSERT_EQ(sellAndPay("Sok", 9900, 1000, 2, 1), 0);
+    ASSERT_EQ(sellAndPay("Sok", 9900, 1000, 2, 9900, 1), 0);
     EXPECT_EQ(statusOfSend("#d", {L("Sok")}), status::kArticleHasSales);
     EXPECT_EQ(statusOfSend("%a"), status::kArticleHasSales);
     EXPECT_EQ(statusOfSend("#d", {L("Hleb")}), 0);

@@ -124,7 +124,7 @@ TEST_F(Config, TaxRateRulesBeforeFiscalization) {
 TEST_F(Config, FiscalRegisterLimitsRateChanges) {
     fiscalizeReady();
     EXPECT_EQ(writeRates({"2000", "1000", "0", "0", "0", "0", "0", "0", "0"}), status::kSameRates);
-    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
     EXPECT_EQ(writeRates({"1800", "800", "0", "0", "0", "0", "0", "0", "0"}),
               status::kCountersNotZero);
     ASSERT_EQ(dailyReport(), 0);
@@ -152,7 +152,14 @@ TEST_F(Config, HeaderAndAdvertLinesRoundTripWithTheirFlags) {
         advert.push_back(U(i == 2 ? "1" : "0"));
     }
     ASSERT_EQ(statusOfSend("#i", advert), 0);
-    EXPECT_EQ(dataOf(send("$i")), dataOf(request("$i", advert)));
+    EXPECT_EQ(dataOf(send("$i")), "Reklama 1\nReklama 2\nReklama 3\nReklama 4\nReklama 5\n"
+                                  "Reklama 6\nReklama 7\n0\x1F"
+                                  "1\x1F"
+                                  "0\x1F"
+                                  "0\x1F"
+                                  "0\x1F"
+                                  "0\x1F"
+                                  "0\x1F");
 }
 
 TEST_F(Config, HeaderAndAdvertLineRules) {
@@ -212,7 +219,7 @@ TEST_F(Config, FiscalizationRules) {
         {"sales since the daily report",
          [withId](Register& r) {
              withId(r);
-             r.sellAndPay("Hleb", 100, 1000, 1);
+             r.sellAndPay("Hleb", 100, 1000, 1, 100);
          },
          "123456789", status::kCountersNotZero},
         {"all set", withId, "123456789", 0},
@@ -241,7 +248,7 @@ TEST_F(Config, AFiscalizedRegisterRefusesToBeFiscalizedAgainOrToChangeItsIdentit
     EXPECT_NE(model.roll().text().find("FISKALIZACIJA"), std::string::npos);
     EXPECT_EQ(fiscalizeWith("987654321"), status::kNotInFiscalMode);
     EXPECT_EQ(statusOfSend("#u", {L("XY1")}), status::kNotInFiscalMode);
-    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
     EXPECT_EQ(statusOfSend("#h", {L("Nova"), L(""), L(""), L(""), L(""), U("0"), U("0"), U("0"),
                                   U("0"), U("0")}),
               status::kCountersNotZero);

@@ -128,7 +128,7 @@ TEST_F(Device, AreaSizesFollowTheState) {
 
 TEST_F(Device, ChunksReassembleEveryArea) {
     model.preloadArticles(30);
-    ASSERT_EQ(sellAndPay("Hleb beli", 6500, 1000, 2), 0);
+    ASSERT_EQ(sellAndPay("Hleb beli", 6500, 1000, 2, 6500), 0);
     ASSERT_EQ(dailyReport(), 0);
     uploadLogo(20);
     for (int area = 0; area < 4; ++area) {
@@ -178,14 +178,14 @@ TEST_F(Device, LogoAndAdvertisingPrintWithReceiptsOnlyWhileSwitchedOn) {
     ASSERT_EQ(statusOfSend("#i", advert), 0);
     const std::string logoLine(40, '+'); // 16 rows, every other one black
 
-    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
     std::string roll = model.roll().text();
     EXPECT_EQ(roll.find(logoLine), std::string::npos);
     EXPECT_EQ(roll.find("Hvala na kupovini"), std::string::npos);
 
     ASSERT_EQ(statusOfSend("#y", {U("1"), U("1")}), 0);
     ASSERT_EQ(statusOfSend("#y", {U("2"), U("1")}), 0);
-    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
     roll = model.roll().text();
     EXPECT_NE(roll.find(logoLine), std::string::npos) << roll;
     EXPECT_NE(roll.find("Hvala na kupovini"), std::string::npos);

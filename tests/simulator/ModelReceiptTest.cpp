@@ -44,21 +44,21 @@ TEST_F(Receipts, AReceiptSellsVoidsPaysAndMovesTheTotalizers) {
                                                                               // non-fiscal totals
     EXPECT_EQ(totalizers(), expected);
 
-    const std::string roll = model.roll().text();
-    for (const char* printed :
-         {"Hleb", "STORNO Hleb", "Sok", "UKUPNO", "194.00", "Kusur", "6.00", "NEFISKALNI RACUN"}) {
-        EXPECT_NE(roll.find(printed), std::string::npos) << printed;
+    const auto lines = printedLines(model.roll().text());
+    for (const char* printed : {"Hleb 91.00 G", "STORNO Hleb -45.50 G", "Sok 148.50 A",
+                                "UKUPNO 194.00", "Kusur 6.00", "NEFISKALNI RACUN"}) {
+        EXPECT_THAT(lines, ::testing::Contains(printed));
     }
 }
 
 TEST_F(Receipts, FiscalReceiptsCountInTheFiscalTotalsAndTheDailyReportZeroesTheDay) {
-    ASSERT_EQ(sellAndPay("Hleb", 10000, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 10000, 1000, 1, 10000), 0);
     ASSERT_EQ(dailyReport(), 0);
     ASSERT_EQ(statusOfSend("#u", {L("DR1")}), 0);
     ParamList params = nowFields();
     params.push_back(L("123456789"));
     ASSERT_EQ(statusOfSend("#k", params), 0);
-    ASSERT_EQ(sellAndPay("Hleb", 2500, 2000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 2500, 2000, 1, 5000), 0);
 
     std::vector<std::string> totals = totalizers();
     ASSERT_EQ(totals.size(), 13u);
@@ -67,7 +67,7 @@ TEST_F(Receipts, FiscalReceiptsCountInTheFiscalTotalsAndTheDailyReportZeroesTheD
     EXPECT_EQ(totals[10], "50.00");  // fiscal today
     EXPECT_EQ(totals[11], "100.00"); // non-fiscal total
     EXPECT_EQ(totals[12], "0.00");   // non-fiscal today: zeroed by the daily report
-    EXPECT_NE(model.roll().text().find("FISKALNI RACUN"), std::string::npos);
+    EXPECT_THAT(printedLines(model.roll().text()), ::testing::Contains("FISKALNI RACUN"));
 
     ASSERT_EQ(dailyReport(), 0);
     totals = totalizers();
@@ -222,7 +222,7 @@ TEST_F(Receipts, CancelledReceiptsMoveNothing) {
 }
 
 TEST_F(Receipts, ReceiptNumbersRiseAndThePrintShowsRegisterAndCashier) {
-    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 100, 1000, 1, 100), 0);
     ASSERT_EQ(statusOfSend("*t", {L("7"), L("Mika")}), 0);
     EXPECT_EQ(model.openReceipt()->number(), 2);
     const std::string roll = model.roll().text();

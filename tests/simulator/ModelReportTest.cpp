@@ -36,7 +36,7 @@ TEST_F(Reports, ReportsKeepTheRegisterBusyForTheSetTime) {
 }
 
 TEST_F(Reports, DailyReportPrintsStoresAndZeroesTheDay) {
-    ASSERT_EQ(sellAndPay("Hleb", 12000, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 12000, 1000, 1, 12000), 0);
     ASSERT_EQ(dailyReport(), 0);
     const auto& memory = model.fiscalMemory();
     ASSERT_EQ(memory.records.size(), 1u);
@@ -45,12 +45,12 @@ TEST_F(Reports, DailyReportPrintsStoresAndZeroesTheDay) {
     EXPECT_EQ(memory.records[0].turnover[0], 12000);
     EXPECT_EQ(memory.records[0].receipts, 1);
     EXPECT_FALSE(model.totalizers().salesToday());
-    const std::string roll = model.roll().text();
-    EXPECT_NE(roll.find("DNEVNI IZVESTAJ br. 1"), std::string::npos);
-    EXPECT_NE(roll.find("A 20.00%"), std::string::npos);
-    EXPECT_NE(roll.find("20.00"), std::string::npos); // 120.00 holds 20.00 of 20 % tax
+    using ::testing::Contains;
+    const auto lines = printedLines(model.roll().text());
+    EXPECT_THAT(lines, Contains("DNEVNI IZVESTAJ br. 1"));
+    EXPECT_THAT(lines, Contains("A 20.00% 120.00 20.00")); // 120.00 holds 20.00 of 20 % tax
     ASSERT_EQ(dailyReport(), 0);
-    EXPECT_NE(model.roll().text().find("DNEVNI IZVESTAJ br. 2"), std::string::npos);
+    EXPECT_THAT(printedLines(model.roll().text()), Contains("DNEVNI IZVESTAJ br. 2"));
 }
 
 TEST_F(Reports, DailyReportDateRules) {
@@ -91,14 +91,15 @@ TEST_F(Reports, PeriodicReportRules) {
         EXPECT_EQ(periodic(c.flag, c.dates), c.status)
             << c.flag << " " << c.dates[0] << "-" << c.dates[1] << "-" << c.dates[2];
     }
-    const std::string roll = model.roll().text();
-    EXPECT_NE(roll.find("PERIODICNI IZVESTAJ"), std::string::npos);
-    EXPECT_NE(roll.find("NEFISKALNI PERIODICNI IZVESTAJ"), std::string::npos);
-    EXPECT_NE(roll.find("od 01.01.2024 do 31.12.2024"), std::string::npos);
+    using ::testing::Contains;
+    const auto lines = printedLines(model.roll().text());
+    EXPECT_THAT(lines, Contains("PERIODICNI IZVESTAJ"));
+    EXPECT_THAT(lines, Contains("NEFISKALNI PERIODICNI IZVESTAJ"));
+    EXPECT_THAT(lines, Contains("od 01.01.2024 do 31.12.2024"));
 }
 
 TEST_F(Reports, InterimReportPrintsTheDayWithoutZeroingIt) {
-    ASSERT_EQ(sellAndPay("Hleb", 12000, 1000, 1), 0);
+    ASSERT_EQ(sellAndPay("Hleb", 12000, 1000, 1, 12000), 0);
     ASSERT_EQ(statusOfSend("#w"), 0);
     EXPECT_TRUE(model.totalizers().salesToday());
     EXPECT_TRUE(model.fiscalMemory().records.empty());
@@ -108,7 +109,7 @@ TEST_F(Reports, InterimReportPrintsTheDayWithoutZeroingIt) {
 TEST_F(Reports, TotalizersAreThirteenAmountsWithTwoDecimals) {
     EXPECT_EQ(dataOf(send("$t")), "0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t"
                                   "0.00\t0.00\t0.00\t0.00\t");
-    ASSERT_EQ(sellAndPay("Voda", 5, 1000, 9), 0);
+    ASSERT_EQ(sellAndPay("Voda", 5, 1000, 9, 5), 0);
     EXPECT_EQ(dataOf(send("$t")), "0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.05\t"
                                   "0.00\t0.00\t0.05\t0.05\t");
 }

@@ -1,6 +1,5 @@
 // The sample product file sold on dravlin-sim the way the sale screens sell from it: products
 // looked up by barcode, sold under their own name, price and rate, paid, and read off the roll.
-#include "Amount.h"
 #include "ComPort.h"
 #include "EcrSession.h"
 #include "ProductFile.h"
@@ -17,32 +16,30 @@ namespace {
 
 constexpr int kPort = 8;
 
-// Hundredths times thousandths, back to hundredths half away from zero; all positive here.
-std::int32_t lineAmount(std::int32_t price, std::int32_t quantity) {
-    return static_cast<std::int32_t>((std::int64_t{price} * quantity + 500) / 1000);
-}
-
-const char* rateLetter(std::int32_t rate) {
-    static constexpr const char* kLetters[] = {"A", "G", "D", "Dj", "E", "Z", "I", "J", "K"};
-    return rate >= 1 && rate <= 9 ? kLetters[rate - 1] : "?";
-}
-
 } // namespace
 
 TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
     std::vector<dravlin::ProductRecord> products;
     ASSERT_TRUE(dravlin::loadProductFile(products, DRAVLIN_SAMPLE_PRODUCTS));
-    // A Windows-1250 name, a half-up rounding at 1.5 kg, and a price written with a comma.
+    // A Windows-1250 name, a half-up rounding at 1.5 kg, and a price written with a comma; each
+    // with the line the roll must print.
     const struct {
         const char* barcode;
         std::int32_t quantity;
-    } sales[] = {{"3850102306954", 2000}, {"8600512857929", 1500}, {"8600029358629", 1000}};
+        const char* name;
+        const char* printedEnd;
+    } sales[] = {
+        {"3850102306954", 2000, "\xC8okolada mle\xE8na 100g", " 299.98 A"}, // 2 x 149.99
+        {"8600512857929", 1500, "Sir trapist kg", " 1649.99 G"},            // 1.5 x 1099.99
+        {"8600029358629", 1000,
+         "\x8A"
+         "e\xE6"
+         "er kristal 1kg",
+         " 119.99 G"},
+    };
 
     const auto roll = scratchFile("sample-receipt-roll.txt");
     std::filesystem::remove(roll);
-    std::vector<std::pair<const dravlin::ProductRecord*, std::int32_t>> sold;
-    std::int32_t total = 0;
-    std::int32_t cash = 0;
     {
         SimProcess sim({"--roll", roll.string()});
         ASSERT_FALSE(sim.device().empty()) << sim.output();
@@ -59,16 +56,13 @@ TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
             const dravlin::ProductRecord* product =
                 dravlin::findProductByBarcode(products, sale.barcode);
             ASSERT_NE(product, nullptr) << sale.barcode;
+            EXPECT_EQ(product->name, sale.name);
             session.sellLine(product->name, product->price, sale.quantity, product->rate,
                              product->unitCode);
             ASSERT_EQ(dravlin::lastStatus(), 0) << product->name;
-            const std::int32_t amount = lineAmount(product->price, sale.quantity);
-            sold.emplace_back(product, amount);
-            total += amount;
         }
-        EXPECT_EQ(session.subtotal(), total);
-        cash = (total / 10000 + 1) * 10000;
-        EXPECT_TRUE(session.payReceipt(cash, 0, 0)) << dravlin::lastStatus();
+        EXPECT_EQ(session.subtotal(), 206996);
+        EXPECT_TRUE(session.payReceipt(210000, 0, 0)) << dravlin::lastStatus();
         sim.stop();
     }
     const auto lines = readLines(roll);
@@ -78,13 +72,9 @@ TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
     for (const auto& line : lines) {
         printed += line + "\n";
     }
-    for (const auto& [product, amount] : sold) {
-        EXPECT_TRUE(
-            hasLine(lines, product->name,
-                    " " + dravlin::formatAmount(amount, 2) + " " + rateLetter(product->rate)))
-            << product->name << "\n"
-            << printed;
+    for (const auto& sale : sales) {
+        EXPECT_TRUE(hasLine(lines, sale.name, sale.printedEnd)) << sale.name << "\n" << printed;
     }
-    EXPECT_TRUE(hasLine(lines, "UKUPNO ", " " + dravlin::formatAmount(total, 2))) << printed;
-    EXPECT_TRUE(hasLine(lines, "Kusur ", " " + dravlin::formatAmount(cash - total, 2))) << printed;
+    EXPECT_TRUE(hasLine(lines, "UKUPNO ", " 2069.96")) << printed;
+    EXPECT_TRUE(hasLine(lines, "Kusur ", " 30.04")) << printed;
 }

@@ -12,6 +12,12 @@
 
 namespace simtest {
 
+// An emulator that exits unclean fails the test that ran it.
+inline const bool kUncleanExitFails = [] {
+    uncleanExitReport() = [](const std::string& text) { ADD_FAILURE() << text; };
+    return true;
+}();
+
 class Terminal {
 public:
     explicit Terminal(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {}

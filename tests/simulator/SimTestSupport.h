@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace simtest {
 
@@ -96,14 +100,14 @@ public:
                 U(std::to_string(h)), U(std::to_string(mi))};
     }
 
-    // Opens a receipt, sells, pays exactly; returns the status of the payment.
+    // Opens a receipt, sells, pays in cash the amount the caller worked out; returns the status
+    // of the payment.
     int sellAndPay(const std::string& name, std::int64_t price, std::int64_t quantity, int rate,
-                   int unit = 0) {
+                   std::int64_t paid, int unit = 0) {
         send("*t", {L("1"), L("Pera")});
         send("*l", {L(name), T(std::to_string(price)), T(std::to_string(quantity)),
                     U(std::to_string(rate)), U(std::to_string(unit))});
-        const std::int64_t total = dravlin::sim::lineAmount(price, quantity);
-        return statusOfSend("*e", {T(std::to_string(total)), T("0"), T("0")});
+        return statusOfSend("*e", {T(std::to_string(paid)), T("0"), T("0")});
     }
 
     int dailyReport() { return statusOfSend("#z", nowFields()); }
@@ -113,5 +117,21 @@ public:
 };
 
 class ModelTest : public ::testing::Test, public Register {};
+
+// The roll's lines with each run of spaces made one and the ends trimmed, so a test names whole
+// printed lines without counting columns.
+inline std::vector<std::string> printedLines(const std::string& roll) {
+    std::vector<std::string> lines;
+    std::istringstream in(roll);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string joined;
+        for (std::string word; words >> word;) {
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        lines.push_back(joined);
+    }
+    return lines;
+}
 
 } // namespace simtest

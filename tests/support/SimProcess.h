@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -128,8 +130,19 @@ inline bool exitedCleanly(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Where a SimProcess reports an emulator that did not end as expected; each test framework puts its
+// own failure here (SimTerminal.h, SimulatorProcess.h), so such an exit fails the test that ran it.
+inline std::function<void(const std::string&)>& uncleanExitReport() {
+    static std::function<void(const std::string&)> report = [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    };
+    return report;
+}
+
 // dravlin-sim as a child process, with the device it named in its DRAVLIN_COM1= line (empty when
-// it named none within the bound).
+// it named none within the bound). However it ends (stopped by the test, by itself or by the
+// destructor), an exit other than the expected one, code 0 unless said otherwise, is reported: a
+// sanitizer's report or a crash on the way out fails the test.
 class SimProcess {
 public:
     explicit SimProcess(std::vector<std::string> args) : child_(withProgram(std::move(args))) {
@@ -192,13 +205,32 @@ public:
         }
     }
 
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // For a run that must fail, e.g. on a bad command line.
+    void expectExitCode(int code) { expectedCode_ = code; }
+
     // SIGTERM and the wait status.
-    int stop() { return child_.stop(); }
+    int stop() { return checked(child_.stop()); }
     // Waits (bounded) for it to end by itself, as it does after a hang-up; the wait status.
-    int reap() { return child_.reap(); }
+    int reap() { return checked(child_.reap()); }
     bool running() const { return child_.running(); }
 
 private:
+    int checked(int status) {
+        if (!reported_ && !(WIFEXITED(status) && WEXITSTATUS(status) == expectedCode_)) {
+            reported_ = true;
+            const std::string how = WIFSIGNALED(status)
+                                        ? "on signal " + std::to_string(WTERMSIG(status))
+                                        : "with code " + std::to_string(WEXITSTATUS(status));
+            uncleanExitReport()("dravlin-sim ended " + how + ", expected code " +
+                                std::to_string(expectedCode_) + "; its output:\n" + output_);
+        }
+        return status;
+    }
+
     static constexpr const char* kDeviceMark = "DRAVLIN_COM1=";
 
     static std::vector<std::string> withProgram(std::vector<std::string> args) {
@@ -210,6 +242,8 @@ private:
     std::string output_;
     std::string device_;
     std::size_t consumed_ = 0;
+    int expectedCode_ = 0;
+    bool reported_ = false;
 };
 
 } // namespace simtest

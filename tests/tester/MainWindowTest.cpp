@@ -287,7 +287,7 @@ private slots:
             QVERIFY2(prompts[i].text.startsWith("Greska u komunikaciji sa kasom: port COM1 (" +
                                                 device + ") se ne moze otvoriti"),
                      qPrintable(prompts[i].text));
-            QVERIFY(prompts[i].text.contains("kod 1"));
+            QVERIFY2(prompts[i].text.contains("[kod 1]"), qPrintable(prompts[i].text));
             // The system's reason, from where the port failed.
             QVERIFY2(prompts[i].text.contains("\nUzrok: " + device +
                                               ": uredjaj ne postoji (adapter nije prikljucen, ili "

@@ -82,13 +82,11 @@ TEST_F(AssemblerOnSession, ABusyPeriodOfThirtySevenPollsIsOneRow) {
     EXPECT_EQ(rows[1].count, 37);
     EXPECT_TRUE(rows[1].sawBusy);
     EXPECT_EQ(rows[1].outcome, ExchangeOutcome::Seen);
-    // The first poll goes out after the reply's first wait; the last answer is the reply.
-    EXPECT_EQ(rows[1].startMs, rows[0].startMs + EcrSession::kReplyByteMs);
-    // Each poll waits twice before the next; the period ends with the answer to the last one.
-    EXPECT_EQ(rows[1].durationMs, 36 * 2 * EcrSession::kPollPauseMs);
-    EXPECT_EQ(ExchangeAssembler::busyText(rows[1]),
-              "busy " + std::to_string(rows[1].durationMs / 1000) + "." +
-                  std::to_string(rows[1].durationMs % 1000 / 100) + " s, 37 polls");
+    // The first poll goes out after the reply's first wait of 3 s; the last answer is the reply.
+    EXPECT_EQ(rows[1].startMs, rows[0].startMs + 3000);
+    // Each poll waits twice 500 ms before the next; the period ends with the answer to the last.
+    EXPECT_EQ(rows[1].durationMs, 36000);
+    EXPECT_EQ(ExchangeAssembler::busyText(rows[1]), "busy 36.0 s, 37 polls");
 }
 
 TEST_F(AssemblerOnSession, OutcomesFollowTheReply) {

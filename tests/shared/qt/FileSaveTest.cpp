@@ -1,4 +1,5 @@
 #include "FileSave.h"
+#include "FileSizeLimit.h"
 #include "TestRegistry.h"
 
 #include <QDir>
@@ -7,41 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Lowers the largest file this process may write, so that a write fails part-way as it does on
-// a full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        if (bytes == 0) {
-            return;
-        }
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        if (active_) {
-            setrlimit(RLIMIT_FSIZE, &saved_);
-            std::signal(SIGXFSZ, previousHandler_);
-        }
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    bool active_ = false;
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -79,6 +46,9 @@ private slots:
         QTest::newRow("the disk fills up part-way")
             << "lista.txt" << false << previous << "lista.txt" << QByteArray(256 * 1024, 'x')
             << qint64(4096) << false;
+        QTest::newRow("the disk fills up within the first write")
+            << "lista.txt" << false << previous << "lista.txt" << QByteArray(100, 'x') << qint64(8)
+            << false;
         QTest::newRow("the path is a folder")
             << "lista.txt" << true << QByteArray() << "lista.txt" << binary << qint64(0) << false;
         QTest::newRow("the parent is a file")

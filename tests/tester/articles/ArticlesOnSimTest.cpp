@@ -1,6 +1,6 @@
-// The article list against dravlin-sim in a process of its own, on its pseudo-terminal, with the
-// line paced at 19200 baud: the load test, the walk and the save as a user does them, with the
-// timing of a real serial line.
+// The article list against dravlin-sim in a process of its own, on its pseudo-terminal: the load
+// test, the walk and the save as a user does them. The line is not paced: nothing here depends on
+// its timing.
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-// Few enough that the paced walk stays within seconds, enough for many progress repaints.
+// Few enough that the walk stays within seconds, enough for many progress repaints.
 constexpr int kProgrammed = 300;
 
 // Every prompt the user saw, for a failure message.
@@ -39,11 +39,11 @@ QByteArray savedLine(int number) {
 class ArticlesOnSimTest : public QObject {
     Q_OBJECT
 private slots:
-    void theLoadTestStoppedThenReadAndSavedOnAPacedLine() {
+    void theLoadTestStoppedThenReadAndSaved() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const SimulatorProcess simulator({"--baud", "19200", "--articles", "0", "--roll",
-                                          folder.filePath(QStringLiteral("rolna.txt"))});
+        const SimulatorProcess simulator(
+            {"--articles", "0", "--roll", folder.filePath(QStringLiteral("rolna.txt"))});
         QVERIFY2(!simulator.device().isEmpty(), qPrintable(simulator.startText()));
         const ScopedVariable port("DRAVLIN_COM1", simulator.device());
 

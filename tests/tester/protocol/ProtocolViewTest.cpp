@@ -2,6 +2,7 @@
 #include "SimulatedLink.h"
 
 #include "FakeClock.h"
+#include "FileSizeLimit.h"
 #include "Frame.h"
 #include "MainMenu.h"
 #include "ShellFixture.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -149,9 +151,7 @@ private slots:
         // A field with a comma or quote is quoted, its quotes doubled.
         QVERIFY2(lines[1].startsWith("0,1,#u writeFiscalMemoryId,\"AB,\"\"1\"\"\u21B5\","),
                  qPrintable(lines[1]));
-        QVERIFY2(
-            lines[1].endsWith(",link error 16: " + QString::fromLatin1(dravlin::linkErrorText(16))),
-            qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(",link error 16: Sync Error!"), qPrintable(lines[1]));
         QCOMPARE(lines.size(), 4); // two rows and the empty text after the last CR LF
 
         QFile text(textPath);
@@ -161,6 +161,54 @@ private slots:
         QVERIFY2(rows[2].contains("$c readClock") && rows[2].endsWith("done"), qPrintable(rows[2]));
         // Columns line up: each row's command starts where the header's does.
         QCOMPARE(rows[2].indexOf("$c"), rows[0].indexOf("Komanda"));
+    }
+
+    // A save that fails part-way, as on a full disk, leaves the file that was there whole and
+    // tells the user why.
+    void aFailedSaveLeavesTheOldFileWholeAndSaysWhy_data() {
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("text") << false;
+        QTest::newRow("CSV") << true;
+    }
+    void aFailedSaveLeavesTheOldFileWholeAndSaysWhy() {
+        QFETCH(bool, csv);
+        FakeClock clock;
+        ProtocolLog log(clock);
+        RecordingPrompts prompts;
+        CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString(); });
+        exchange(log, 0, "$c",
+                 "$C26\x1f"
+                 "12\x1f"
+                 "16\x1f"
+                 "9\x1f"
+                 "5\x1f");
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(csv ? "p.csv" : "p.txt");
+        const QByteArray old("stari protokol\r\n");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        prompts.fileAnswers = {path};
+        {
+            const FileSizeLimit limit(8);
+            QVERIFY(limit.active());
+            view.saveShown(csv);
+        }
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{csv ? "p.csv" : "p.txt"});
+        QCOMPARE(prompts.prompts.size(), std::size_t{2});
+        QCOMPARE(prompts.prompts[1].kind, RecordingPrompts::Kind::Warning);
+        const QString& said = prompts.prompts[1].text;
+        QVERIFY2(said.startsWith("Podaci nisu snimljeni u fajl " + path + ": "), qPrintable(said));
+        QVERIFY2(said.endsWith(". Fajl na disku nije menjan."), qPrintable(said));
+        QVERIFY2(!said.contains("Unknown error"), qPrintable(said));
     }
 
     void recordsTheLineWhileTheToggleIsOn() {

@@ -130,17 +130,17 @@ private slots:
                                                      "0\x1F"}));
     }
 
+    // The name field reaches the list's filter, and an emptied field keeps it. When an edit
+    // filters is the shared sale rules' (SaleRulesTest), the matching the list's
+    // (ProductListModelTest).
     void nameFilter_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("backspaces");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("two letters do nothing") << "ka" << 0 << kAllNames;
         QTest::newRow("kaf: names that begin with it, any case")
             << "kaf" << 0 << QStringList{"Kafa Grand 200g", "Kafa Doncafe 100g", "KAFILERIJA test"};
-        QTest::newRow("kafa d") << "kafa d" << 0 << QStringList{"Kafa Doncafe 100g"};
         QTest::newRow("emptied again keeps the last filter")
             << "kaf" << 3 << QStringList{"Kafa Grand 200g", "Kafa Doncafe 100g", "KAFILERIJA test"};
-        QTest::newRow("nothing matches") << "xyz" << 0 << QStringList{};
     }
     void nameFilter() {
         QFETCH(QString, typed);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +75,45 @@ private slots:
         QCOMPARE(countOf(shell.requestsSince(mark), "#l"), std::size_t{4});
         QVERIFY(!progress.isVisible());
         QVERIFY(shell.window->monitor().debugText().startsWith("*** Prekinuto posle 4 / 10 ***"));
+        QVERIFY(shell.prompts.prompts.empty());
+    }
+
+    // "Prekini" pressed while a command waits for a busy register (not between two commands):
+    // the command in flight gets its reply and finishes, and nothing after it is sent.
+    void aStopPressedWhileACommandWaitsLetsThatCommandFinish() {
+        SimShell shell;
+        CProgressUnivDlg& progress = shell.window->progress();
+        shell.model().setReportBusyMs(5000); // longer than the 3 s a reply byte may take
+        const std::size_t mark = shell.mark();
+        bool inFlight = false;
+        int pressedInStep = -1;
+        std::size_t sentWhenPressed = 0;
+        bool finished = false;
+        const LongOperation::Outcome outcome =
+            shell.window->longOperation().run(10, [&](int index) {
+                // Runs from the events the line's wait lets through, while the report waits.
+                QTimer::singleShot(0, &progress, [&, index] {
+                    if (inFlight) {
+                        pressedInStep = index;
+                        sentWhenPressed = countOf(shell.requestsSince(mark), "#w");
+                        progress.findChild<QPushButton*>("stopButton")->click();
+                    }
+                });
+                inFlight = true;
+                shell.window->session()->printInterimReport();
+                inFlight = false;
+                finished = dravlin::lastStatus() == 0;
+                return true;
+            });
+
+        QCOMPARE(pressedInStep, 0);
+        QCOMPARE(sentWhenPressed, std::size_t{1});
+        QVERIFY(finished);
+        QCOMPARE(outcome.done, 1);
+        QVERIFY(outcome.stopped);
+        QCOMPARE(countOf(shell.requestsSince(mark), "#w"), std::size_t{1});
+        QVERIFY(!progress.isVisible());
+        QVERIFY(shell.window->monitor().debugText().startsWith("*** Prekinuto posle 1 / 10 ***"));
         QVERIFY(shell.prompts.prompts.empty());
     }
 

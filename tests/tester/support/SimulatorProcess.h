@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -14,17 +15,20 @@
 // Only a broken or hung simulator comes near this.
 inline constexpr int kBoundMs = simtest::kStartMs;
 
-// The tests' one dravlin-sim helper, in the Qt types the QTest classes use.
+// The tests' one dravlin-sim helper, in the Qt types the QTest classes use; an emulator that exits
+// unclean fails the test function that ran it.
 class SimulatorProcess {
 public:
-    explicit SimulatorProcess(const QStringList& arguments) : process_(toStd(arguments)) {}
+    explicit SimulatorProcess(const QStringList& arguments) : process_(toStd(arguments)) {
+        simtest::uncleanExitReport() = [](const std::string& text) {
+            QTest::qFail(text.c_str(), __FILE__, __LINE__);
+        };
+    }
 
     QByteArray device() const { return QByteArray::fromStdString(process_.device()); }
-    // Waits (bounded) for it to end by itself, as it does after its hang-up; true when it has.
-    bool waitForExit() {
-        const int status = process_.reap();
-        return !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
+    // Waits (bounded) for it to end by itself, as it does after its hang-up; true when it has,
+    // cleanly.
+    bool waitForExit() { return simtest::exitedCleanly(process_.reap()); }
     // The next line of its output that holds the text, or empty when none comes within the bound.
     QByteArray lineWith(const QByteArray& text) {
         return QByteArray::fromStdString(process_.lineWith(text.toStdString()));
