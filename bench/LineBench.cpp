@@ -14,6 +14,7 @@
 #include "EcrSession.h"
 #include "Errors.h"
 #include "SessionClock.h"
+#include "SettledReceipt.h"
 #include "SimProcess.h"
 #include "Text.h"
 
@@ -212,22 +213,27 @@ bool runJob(Rig& rig, Job job, std::string& failure) {
             }
         }
         break;
-    case Job::Receipts:
+    case Job::Receipts: {
+        // As the library sells: what settling a spoilt reply costs on a clean line shows here.
+        SettledReceipt settled(session);
         for (int receipt = 0; receipt < receiptCount && failure.empty(); ++receipt) {
             std::int32_t total = 0;
             for (int line = 0; line < 5; ++line) {
                 const int number = 2 + (receipt * 5 + line) % articleCount;
-                session.sellLine("Artikal" + std::to_string(number), number * 100, 1000, 3, 2);
+                const Settlement sold =
+                    settled.sell("Artikal" + std::to_string(number), number * 100, 1000, 3, 2);
                 total += number * 100;
-                if (lastStatus() != 0) {
-                    failure = "a sale line was refused: " + std::to_string(lastStatus());
+                if (sold.outcome != Settlement::Outcome::Done) {
+                    failure = "a sale line was not done: " + std::to_string(sold.status);
                 }
             }
-            if (!session.payReceipt(total, 0, 0)) {
-                failure = "a payment was refused: " + std::to_string(lastStatus());
+            if (const Settlement paid = settled.pay(total, 0, 0);
+                paid.outcome != Settlement::Outcome::Done) {
+                failure = "a payment was not done: " + std::to_string(paid.status);
             }
         }
         break;
+    }
     }
     return failure.empty();
 }

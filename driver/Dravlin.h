@@ -65,6 +65,9 @@
 /* A text holds a byte the register's frame cannot carry (ESC, backslash, US, LF, NUL, XON, XOFF,
    or TAB in a sale, void or article line); nothing was sent. */
 #define DRAVLIN_ERROR_TEXT_REFUSED (-106) /* "Text holds a byte the register cannot take" */
+/* DravlinSellPLU, DravlinStornoPLU, DravlinPay: the reply was spoilt and the register, asked
+   afterwards, could not tell whether the line or payment was made. See "Spoilt replies" below. */
+#define DRAVLIN_ERROR_OUTCOME_UNKNOWN (-107) /* "Outcome unknown: check the printed receipt" */
 
 /* The longest last-error text, with its NUL. */
 #define DRAVLIN_ERROR_TEXT_SIZE 128
@@ -158,6 +161,26 @@ DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answer
  * DRAVLIN_ERROR_TEXT_REFUSED, and the ones set before stay.
  */
 DRAVLIN_API int DravlinSetCashier(const char* cashier, const char* registerNumber);
+
+/*
+ * Spoilt replies. DravlinSellPLU, DravlinStornoPLU and DravlinPay never guess. When the reply to
+ * one of them is spoilt (wrong checksum, cut short, an echo that does not match, no reply, bytes
+ * without end), the library asks the register what happened: a sale or void line either moved
+ * the receipt's subtotal by its amount or left it, a payment either closed the receipt or left
+ * it open. Up to 3 subtotal reads are made while the line stays noisy. The result is then:
+ *   DRAVLIN_DONE            the register made it; as if the reply had come.
+ *   DRAVLIN_FAILED, -16, -17 or -10 (the spoilt reply's link error)
+ *                           the register did not make it; it may be tried again.
+ *   DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN
+ *                           the register could not tell (it kept the line noisy, or the library
+ *                           had lost track of the receipt and could not read it before). The
+ *                           line or payment may or may not be on the receipt. A point of sale
+ *                           must not retry blindly: a retry may sell twice or print a second
+ *                           fiscal receipt. Ask the cashier to look at the printed receipt and
+ *                           confirm, or read DravlinSubtotal once the line is quiet.
+ * A clean line costs nothing extra: the library follows the subtotal from the replies it gets,
+ * and reads it first only when it lost track (after a spoilt reply, or a receipt it did not open).
+ */
 
 /*
  * Sells one line: `name` (1..32 characters), `price` in hundredths, `quantity` in thousandths,

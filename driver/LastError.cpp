@@ -19,6 +19,8 @@ const char* ownErrorText(int id) {
         return "Answer longer than the buffer";
     case DRAVLIN_ERROR_TEXT_REFUSED:
         return "Text holds a byte the register cannot take";
+    case DRAVLIN_ERROR_OUTCOME_UNKNOWN:
+        return "Outcome unknown: check the printed receipt";
     default:
         return "Internal error";
     }

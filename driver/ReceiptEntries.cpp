@@ -2,9 +2,36 @@
 #include "Dravlin.h"
 
 #include "EntryGuard.h"
+#include "SettledReceipt.h"
 
 using namespace dravlin;
 using namespace dravlin::driver;
+
+namespace {
+
+// A command whose spoilt reply is settled by asking the register: done only when the register
+// showed it done, never guessed.
+template <typename Body>
+int runSettled(std::initializer_list<const void*> pointers, Body&& body) noexcept {
+    return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
+        requireArguments(pointers);
+        SettledReceipt receipt(state.session());
+        const Settlement settled = body(receipt);
+        switch (settled.outcome) {
+        case Settlement::Outcome::Done:
+            return DRAVLIN_DONE;
+        case Settlement::Outcome::Refused:
+            throw DriverFailure{settled.status};
+        case Settlement::Outcome::NotDone:
+            throw settled.cause;
+        case Settlement::Outcome::Unknown:
+            break;
+        }
+        throw DriverFailure{DRAVLIN_ERROR_OUTCOME_UNKNOWN};
+    });
+}
+
+} // namespace
 
 int DravlinSetCashier(const char* cashier, const char* registerNumber) {
     return runEntry(DRAVLIN_FAILED, [&](DriverState& state) {
@@ -15,13 +42,14 @@ int DravlinSetCashier(const char* cashier, const char* registerNumber) {
 }
 
 int DravlinSellPLU(const char* name, int price, int quantity, int rate, int unit) {
-    return runCommand(
-        {name}, [&](EcrSession& session) { session.sellLine(name, price, quantity, rate, unit); });
+    return runSettled({name}, [&](SettledReceipt& receipt) {
+        return receipt.sell(name, price, quantity, rate, unit);
+    });
 }
 
 int DravlinStornoPLU(const char* name, int price, int quantity) {
-    return runCommand({name},
-                      [&](EcrSession& session) { session.voidLine(name, price, quantity); });
+    return runSettled(
+        {name}, [&](SettledReceipt& receipt) { return receipt.voidLine(name, price, quantity); });
 }
 
 int DravlinSubtotal(void) {
@@ -35,5 +63,5 @@ int DravlinSubtotal(void) {
 }
 
 int DravlinPay(int cash, int cheque, int card) {
-    return runCommand({}, [&](EcrSession& session) { session.payReceipt(cash, cheque, card); });
+    return runSettled({}, [&](SettledReceipt& receipt) { return receipt.pay(cash, cheque, card); });
 }

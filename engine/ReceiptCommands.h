@@ -4,6 +4,7 @@
 #include "StatusCodes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dravlin {
@@ -22,6 +23,13 @@ public:
     // Raises TextFieldError when "*t" could not carry these texts.
     static void checkOpeningTexts(const std::string& registerNumber, const std::string& cashier);
 
+    // Raises TextFieldError when "*l" could not carry this line.
+    static void checkSaleLine(const std::string& name, std::int32_t price, std::int32_t quantity,
+                              std::int32_t taxRate, std::int32_t unit);
+
+    // The register's line amount in hundredths: price x quantity / 1000, halves away from zero.
+    static std::int64_t lineAmount(std::int32_t price, std::int32_t quantity);
+
     // "*t". False, with nothing sent, while a receipt is open. The receipt counts as open once the
     // request is answered, whatever status the register gives.
     bool openReceipt(const std::string& registerNumber, const std::string& cashier);
@@ -33,7 +41,8 @@ public:
     // "*s"; never opens a receipt.
     void voidLine(const std::string& name, std::int32_t price, std::int32_t quantity);
 
-    // "*u": the reply read as a number (after a refusal, the status code).
+    // "*u": the reply read as a number (after a refusal, the status code). An accepted reply tells
+    // that a receipt is open at this total, a refusal 58 that none is.
     // @throws CommError kErrorSync when the reply was not understood
     std::int32_t subtotal();
 
@@ -46,10 +55,21 @@ public:
 
     bool receiptOpen() const { return receiptOpen_; }
 
+    // The open receipt's total as the understood replies since it was opened or read tell it:
+    // zero after an accepted opening, moved by each accepted line. Empty when a reply on the way
+    // was not understood, or the receipt was neither opened nor read here (another program may
+    // have sold on it).
+    std::optional<std::int64_t> knownTotal() const { return knownTotal_; }
+
 private:
+    // A line command: an accepted line moves the known total by amount, a refused one leaves it,
+    // one not understood (or not answered) makes it unknown.
+    void executeLine(const std::string& code, const ParamList& params, std::int64_t amount);
+
     std::string defaultRegisterNumber_;
     std::string defaultCashier_;
     bool receiptOpen_ = false;
+    std::optional<std::int64_t> knownTotal_;
 };
 
 } // namespace dravlin

@@ -56,9 +56,6 @@ TEST_F(DriverBrokenEchoOnSimTest, EveryEntryThatNeedsTheAnswerFailsAsASyncError)
         const char* entry;
         std::function<int()> call;
     } entries[] = {
-        {"DravlinSellPLU", [] { return DravlinSellPLU("Hleb", 5990, 1000, 1, 0); }},
-        {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb", 5990, 1000); }},
-        {"DravlinPay", [] { return DravlinPay(10000, 0, 0); }},
         {"DravlinSendPLU", [] { return DravlinSendPLU("Kafa", 25000, 1, 0); }},
         {"DravlinSavePLU", [&] { return DravlinSavePLU(path.c_str()); }},
         {"DravlinErasePLU", [] { return DravlinErasePLU("Kafa"); }},
@@ -85,6 +82,11 @@ TEST_F(DriverBrokenEchoOnSimTest, EveryEntryThatNeedsTheAnswerFailsAsASyncError)
     for (const auto& e : entries) {
         EXPECT_EQ(outcome(e.call()), kSyncFailure) << e.entry;
     }
+    // The receipt entries ask the register what became of them; it cannot tell either.
+    const std::pair<int, int> unknown{DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN};
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 5990, 1000, 1, 0)), unknown);
+    EXPECT_EQ(outcome(DravlinStornoPLU("Hleb", 5990, 1000)), unknown);
+    EXPECT_EQ(outcome(DravlinPay(10000, 0, 0)), unknown);
     // The subtotal's failure is the total 0.
     EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(0, kSyncError));
 }

@@ -24,6 +24,8 @@ std::string expectedText(int id) {
         return "Invalid argument";
     case DRAVLIN_ERROR_TEXT_REFUSED:
         return "Text holds a byte the register cannot take";
+    case DRAVLIN_ERROR_OUTCOME_UNKNOWN:
+        return "Outcome unknown: check the printed receipt";
     default:
         return id < 0 ? dravlin::linkErrorText(-id) : dravlin::statusText(id);
     }

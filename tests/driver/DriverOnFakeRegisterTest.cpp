@@ -260,3 +260,67 @@ TEST_F(DriverOnFakeRegisterTest, ARawCommandCopiesTheAnswerAsFarAsTheBufferHolds
     }
     EXPECT_EQ(register_.requests(), std::vector<std::string>(4, "$c"));
 }
+
+// A receipt command whose reply is spoilt (an echo of another command), and what the register
+// then says to the subtotal reads that ask what became of it. The receipt holds one line of
+// 10.00 before; the sale would bring it to 15.00, the void to 0.00, the payment would close it.
+struct SettlingCase {
+    const char* what;
+    const char* code;
+    std::string subtotalReply;
+    std::function<int()> call;
+    std::pair<int, int> outcome;
+    long asks;
+};
+
+const std::pair<int, int> kUnknown{DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN};
+const std::pair<int, int> kSettledDone{DRAVLIN_DONE, DRAVLIN_ERROR_NONE};
+const std::pair<int, int> kSettledNotDone{DRAVLIN_FAILED, -dravlin::kErrorSync};
+
+int sellMleko() {
+    return DravlinSellPLU("Mleko", 500, 1000, 1, 0);
+}
+int voidHleb() {
+    return DravlinStornoPLU("Hleb", 1000, 1000);
+}
+int payAll() {
+    return DravlinPay(1000, 0, 0);
+}
+
+const SettlingCase kSettling[] = {
+    // A register that stays noisy while asked: three reads, then unknown, never done.
+    {"noisy sale", "*l", "*x", sellMleko, kUnknown, 3},
+    {"noisy void", "*s", "*x", voidHleb, kUnknown, 3},
+    {"noisy payment", "*e", "*x", payAll, kUnknown, 3},
+    {"sale moved the total", "*l", "*u1500", sellMleko, kSettledDone, 1},
+    {"sale left the total", "*l", "*u1000", sellMleko, kSettledNotDone, 1},
+    // Moved, but not by this line: nobody knows what happened.
+    {"sale moved it otherwise", "*l", "*u1700", sellMleko, kUnknown, 1},
+    {"void moved the total", "*s", "*u0", voidHleb, kSettledDone, 1},
+    {"payment closed the receipt", "*e", refused("*u", 58), payAll, kSettledDone, 1},
+    {"payment left it open", "*e", "*u1000", payAll, kSettledNotDone, 1},
+};
+
+TEST_F(DriverOnFakeRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister) {
+    for (const auto& c : kSettling) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            replies_.clear();
+        }
+        // A new session, whose receipt is opened here and so followed from the start.
+        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_EQ(DravlinSellPLU("Hleb", 1000, 1000, 1, 0), DRAVLIN_DONE);
+        const std::size_t before = register_.requests().size();
+        answer(c.code, "*x");
+        answer("*u", c.subtotalReply);
+        const int result = c.call();
+        EXPECT_EQ(std::make_pair(result, DravlinGetLastErrorID()), c.outcome);
+        if (c.outcome == kUnknown) {
+            EXPECT_STREQ(DravlinGetLastErrorMsg(), "Outcome unknown: check the printed receipt");
+        }
+        const auto codes = requestCodes();
+        EXPECT_EQ(std::count(codes.begin() + static_cast<long>(before), codes.end(), "*u"), c.asks);
+        EXPECT_EQ(codes.size() - before, static_cast<std::size_t>(c.asks) + 1);
+    }
+}
