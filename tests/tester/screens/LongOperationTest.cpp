@@ -89,7 +89,8 @@ private slots:
         int pressedInStep = -1;
         std::size_t sentWhenPressed = 0;
         bool finished = false;
-        const LongOperation::Outcome outcome =
+        bool stopped = false;
+        try {
             shell.window->longOperation().run(10, [&](int index) {
                 // Runs from the events the line's wait lets through, while the report waits.
                 QTimer::singleShot(0, &progress, [&, index] {
@@ -105,12 +106,14 @@ private slots:
                 finished = dravlin::lastStatus() == 0;
                 return true;
             });
+        } catch (const OperationStopped&) {
+            stopped = true;
+        }
 
         QCOMPARE(pressedInStep, 0);
         QCOMPARE(sentWhenPressed, std::size_t{1});
         QVERIFY(finished);
-        QCOMPARE(outcome.done, 1);
-        QVERIFY(outcome.stopped);
+        QVERIFY(stopped);
         QCOMPARE(countOf(shell.requestsSince(mark), "#w"), std::size_t{1});
         QVERIFY(!progress.isVisible());
         QVERIFY(shell.window->monitor().debugText().startsWith("*** Prekinuto posle 1 / 10 ***"));
