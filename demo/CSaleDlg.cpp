@@ -230,6 +230,9 @@ void CSaleDlg::subtotal() {
         return;
     }
     fields.cash = QString::fromStdString(dravlin::formatAmount(library->readSubtotal(), 2));
+    // The void flag is the one field kept as the user left it: a tick that "Medjusuma" undid
+    // would turn the next void into a sale.
+    fields.voidFlag = ui_->voidCheck->isChecked();
     showFields();
     focusBarcode();
 }

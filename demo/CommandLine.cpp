@@ -12,7 +12,14 @@ void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Pellandor, the demo point of sale: sells from ./Baza/Baza.txt on the "
                        "register at COM1 (DRAVLIN_COM1) through libDravlin.so, taken from the "
-                       "program's own folder or else the system's library path."));
+                       "program's own folder or else the system's library path.\n\n"
+                       "Exit status: 0 when the window was closed (also when the library is "
+                       "another family's), %1 when the library cannot be bound or the register "
+                       "cannot be reached, %2 when the register did not report ready in time, "
+                       "%3 for a bad command line.")
+            .arg(kExitNoConnection)
+            .arg(kExitNotReady)
+            .arg(kExitBadCommandLine));
     parser.addOption({kReadyTimeout,
                       QStringLiteral("How long the register may take to report ready after the "
                                      "log-on, in ms (default %1).")

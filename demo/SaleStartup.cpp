@@ -6,6 +6,7 @@
 
 #include "Dravlin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,16 +22,22 @@ bool hasFamilyMark(const std::string& version) {
     return version.compare(0, length, DRAVLIN_FAMILY_MARK) == 0;
 }
 
-// One status call right after the other, as long as the bound allows; at least one.
-bool waitUntilReady(DravlinApi& library, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
+// Status calls a short pause apart, as long as the bound allows; at least one.
+bool waitUntilReady(DravlinApi& library, const StartupOptions& options) {
+    dravlin::SessionClock& clock = *options.clock;
+    const std::int64_t deadline = clock.nowMs() + options.readyTimeout.count();
+    for (bool told = false;; told = true) {
         if ((library.readOpStatus() & kReadyBits) != 0) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const std::int64_t left = deadline - clock.nowMs();
+        if (left <= 0) {
             return false;
         }
+        if (!told && options.waiting) {
+            options.waiting(options.readyTimeout);
+        }
+        clock.pause(static_cast<int>(std::min<std::int64_t>(left, kReadyPollPauseMs)));
     }
 }
 
@@ -39,6 +46,11 @@ StartupOutcome endWith(int status) {
 }
 
 } // namespace
+
+void announceWaiting(std::chrono::milliseconds bound) {
+    std::fprintf(stderr, "pellandor: kasa jos nije spremna; cekam najvise %lld ms...\n",
+                 static_cast<long long>(bound.count()));
+}
 
 QString notReadyMessage(std::chrono::milliseconds bound) {
     const long long ms = bound.count();
@@ -68,7 +80,7 @@ StartupOutcome startUp(CSaleDlg& screen, DemoPrompts& prompts, const StartupOpti
         prompts.showMessage(QStringLiteral("Konekcija neuspesna!"));
         return endWith(kExitNoConnection);
     }
-    if (!waitUntilReady(*library, options.readyTimeout)) {
+    if (!waitUntilReady(*library, options)) {
         prompts.showMessage(notReadyMessage(options.readyTimeout));
         return endWith(kExitNotReady);
     }

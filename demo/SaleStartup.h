@@ -3,6 +3,7 @@
 #include "DravlinApi.h"
 #include "LibrarySearch.h"
 #include "ProductFile.h"
+#include "SessionClock.h"
 
 #include <QString>
 
@@ -22,6 +23,14 @@ inline constexpr int kExitLibraryNotBound = 1;
 inline constexpr int kExitForeignLibrary = 0; // another family's library: silent
 inline constexpr int kExitNoConnection = 1;
 inline constexpr int kExitNotReady = 2;
+inline constexpr int kExitBadCommandLine = 64; // the usage error of sysexits.h
+
+// Between two status calls of the wait for ready: a register that is busy printing needs
+// seconds, and asking thousands of times a second would only load the line and the machine.
+inline constexpr int kReadyPollPauseMs = 50;
+
+// Says in the terminal that the program waits for the register, and for how long at most.
+void announceWaiting(std::chrono::milliseconds bound);
 
 struct StartupOptions {
     LibraryPlaces places;
@@ -30,6 +39,12 @@ struct StartupOptions {
     std::string productFile = dravlin::kProductFilePath;
     // Linux sockets need no start-up; the seam keeps the step and its failure in place.
     std::function<bool()> initSockets = [] { return true; };
+    // The pauses between two status calls of the wait for ready, and the time they are measured
+    // in; tests give virtual time.
+    dravlin::SessionClock* clock = &dravlin::realClock();
+    // Told once when the register is not ready at the first status call, with the bound: the
+    // program says in its terminal what it waits for.
+    std::function<void(std::chrono::milliseconds)> waiting = announceWaiting;
 };
 
 struct StartupOutcome {

@@ -6,19 +6,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 
-namespace {
-
-constexpr int kExitBadCommandLine = 2;
-
-} // namespace
-
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    application.setWindowIcon(pellandorIcon());
-    const CommandLine commandLine = readCommandLine(QApplication::arguments());
+    // Read before the window system is asked for: --help and a bad command line need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CommandLine commandLine = readCommandLine(arguments);
     if (!commandLine.error.isEmpty()) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(commandLine.error),
                      qPrintable(commandLineHelp()));
@@ -28,6 +26,9 @@ int main(int argc, char** argv) {
         std::printf("%s", qPrintable(commandLineHelp()));
         return 0;
     }
+
+    QApplication application(argc, argv);
+    application.setWindowIcon(pellandorIcon());
 
     QtDemoPrompts prompts;
     CSaleDlg screen(prompts);

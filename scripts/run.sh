@@ -14,15 +14,17 @@ if [ "${1:-}" = "--demo" ]; then
   shift
 fi
 
+# Said before a build of minutes, not after it.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: run this from a desktop session, or under a virtual one:" >&2
+  echo "  apt-get install xvfb xauth && xvfb-run -a scripts/run.sh $*" >&2
+  exit 1
+fi
+
 scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target dravlin-sim "$program"
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: run this from a desktop session (or under xvfb-run)." >&2
-  exit 1
-fi
 
 state=$(mktemp -d)
 sim_pid=""

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once as shipped, and the
-# engine, shared code and emulator once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and every fuzz target briefly on its seeds (clang).
+# Installs what is missing, builds everything and runs every test as shipped. With --full (what CI
+# runs) also the engine, shared code, emulator and driver once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every fuzz target briefly on its seeds (clang).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+full=false
+case "${1:-}" in
+  "") ;;
+  --full) full=true ;;
+  *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
 
 scripts/setup.sh
 
@@ -17,6 +24,11 @@ cmake --build build -j "$jobs"
 echo "== tests"
 # A build that registers no test must not pass.
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+if [ "$full" = false ]; then
+  echo "== plain stage passed; scripts/test.sh --full adds the sanitizer build and the fuzz smoke"
+  exit 0
+fi
 
 echo "== build with sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAVLIN_SANITIZE=ON \

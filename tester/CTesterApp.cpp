@@ -6,20 +6,54 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
-CTesterApp::CTesterApp(int& argc, char** argv) : application_(argc, argv) {
+namespace {
+
+const QCommandLineOption
+    kRecord(QStringLiteral("record"),
+            QStringLiteral("Record the register's line to a transcript FILE from \"Povezi\" on."),
+            QStringLiteral("FILE"));
+
+void describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Trelvanda, the Dravlin register tester"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(kRecord);
+}
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("trelvanda"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRAVLIN_VERSION));
     // Names the per-user settings location after the maker; nothing is stored there.
     QCoreApplication::setOrganizationName(QStringLiteral("Vorsanka"));
 }
 
+} // namespace
+
+bool CTesterApp::answerWithoutDisplay(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "-?" || argument == "--help" ||
+            argument == "--help-all" || argument == "-v" || argument == "--version") {
+            // The window system is not needed to print text, and may not be there.
+            QCoreApplication core(argc, argv);
+            nameTheProgram();
+            QCommandLineParser parser;
+            describe(parser);
+            parser.process(core); // prints and ends the process
+            return true;
+        }
+    }
+    return false;
+}
+
+CTesterApp::CTesterApp(int& argc, char** argv) : application_(argc, argv) {
+    nameTheProgram();
+}
+
 int CTesterApp::run() {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Trelvanda, the Dravlin register tester"));
-    parser.addHelpOption();
-    const QCommandLineOption record(
-        QStringLiteral("record"),
-        QStringLiteral("Record the register's line to a transcript FILE from \"Povezi\" on."),
-        QStringLiteral("FILE"));
-    parser.addOption(record);
+    describe(parser);
+    const QCommandLineOption& record = kRecord;
     parser.process(application_);
 
     QtPrompts prompts;

@@ -277,6 +277,18 @@ private slots:
                  QStringLiteral("DravlinSellPLU(Kakao 250g,19900,2000,2,0)"));
     }
 
+    // "Medjusuma" between the tick and the line: the line is still voided, never sold.
+    void theVoidFlagOutlastsTheSubtotal() {
+        SaleScreen sale;
+        sale.control<QCheckBox>("voidCheck")->click();
+        sale.button("subtotalButton")->click();
+        QVERIFY(sale.control<QCheckBox>("voidCheck")->isChecked());
+        sale.edit("quantityEdit")->setText("1");
+        sale.doubleClickRow("Kakao 250g");
+        QCOMPARE(sale.library.calls,
+                 QStringList({"DravlinSubtotal()", "DravlinStornoPLU(Kakao 250g,19900,1000)"}));
+    }
+
     void anUnknownBarcodeSendsNothing() {
         SaleScreen sale;
         sale.control<QCheckBox>("voidCheck")->click();

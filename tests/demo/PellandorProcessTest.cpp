@@ -25,14 +25,18 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdoutPart");
         QTest::addColumn<QString>("stderrPart");
+        QTest::addColumn<bool>("display"); // false: no window system at all
         QTest::newRow("another family's library: silent, 0")
             << "foreign" << QStringList{} << 0 << ""
-            << "";
+            << "" << true;
         QTest::newRow("help") << "" << QStringList{"--help"} << 0 << "--ready-timeout-ms <ms>"
-                              << "";
-        QTest::newRow("a wait bound that is no number")
-            << "" << QStringList{"--ready-timeout-ms", "soon"} << 2 << ""
-            << "not \"soon\"";
+                              << "" << true;
+        QTest::newRow("help without a display")
+            << "" << QStringList{"--help"} << 0 << "Exit status: 0"
+            << "" << false;
+        QTest::newRow("a wait bound that is no number, without a display")
+            << "" << QStringList{"--ready-timeout-ms", "soon"} << 64 << ""
+            << "not \"soon\"" << false;
     }
     void runs() {
         QFETCH(QString, beside);
@@ -40,6 +44,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, stdoutPart);
         QFETCH(QString, stderrPart);
+        QFETCH(bool, display);
         QTemporaryDir programFolder;
         QTemporaryDir startFolder;
         const QString program = programFolder.filePath(QStringLiteral("pellandor"));
@@ -53,6 +58,13 @@ private slots:
 
         QProcess pellandor;
         pellandor.setWorkingDirectory(startFolder.path());
+        if (!display) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                environment.remove(QString::fromLatin1(name));
+            }
+            pellandor.setProcessEnvironment(environment);
+        }
         pellandor.start(program, arguments);
         QVERIFY(pellandor.waitForStarted(kBoundMs));
         if (!pellandor.waitForFinished(kBoundMs)) {

@@ -1,5 +1,6 @@
 #include "SaleStartup.h"
 #include "CSaleDlg.h"
+#include "FakeClock.h"
 #include "FakeLibraries.h"
 #include "RecordingDemoPrompts.h"
 #include "TestRegistry.h"
@@ -127,6 +128,23 @@ private slots:
         QCOMPARE(startup.prompts.messages,
                  QStringList{"Pellandor: Kasa nije spremna ni posle 20 ms!"});
         QCOMPARE(startup.listedRows(), 0);
+    }
+
+    // While the register is not ready it is asked again every 50 ms of the bound, not thousands
+    // of times a second, and the terminal says once what the program waits for.
+    void theStatusWaitPausesBetweenCalls() {
+        Startup startup;
+        FakeClock clock;
+        startup.options.clock = &clock;
+        startup.options.readyTimeout = std::chrono::milliseconds(1000);
+        QList<qint64> told;
+        startup.options.waiting = [&told](std::chrono::milliseconds bound) {
+            told.append(bound.count());
+        };
+        startup.run(fakeFolder("never_ready"));
+        QCOMPARE(startup.outcome.exitStatus, std::optional<int>(kExitNotReady));
+        QCOMPARE(clock.paused, std::int64_t{1000});
+        QCOMPARE(told, QList<qint64>{1000});
     }
 
     // The sockets step failing skips everything after it; the screen opens empty and says that
