@@ -14,7 +14,9 @@
  *             Windows-1250); nothing is converted. A text holding a byte the register's frame
  *             cannot carry is refused with DRAVLIN_ERROR_TEXT_REFUSED and nothing is sent.
  * Amounts:    int, 32 bits, signed. Prices and payments are in hundredths (12345 = 123.45),
- *             quantities in thousandths (1500 = 1.5), tax rates in hundredths of a percent.
+ *             quantities in thousandths (1500 = 1.5). Tax rates themselves (DravlinGetVAT,
+ *             DravlinSetVAT) are in hundredths of a percent (2000 = 20.00%); where a sale names
+ *             a rate (DravlinSellPLU's rate, DravlinSendPLU's rate) it is the rate's number, 1..9.
  * Flags:      one byte; 0 is off, any other value on. Flags the library fills are 0 or 1.
  * Pointers:   a NULL pointer is refused with DRAVLIN_ERROR_BAD_ARGUMENT and nothing is sent.
  *             Buffers must hold the sizes given below; the library cannot check that.
@@ -32,11 +34,20 @@
  *   0            no error (the text is empty)
  *   1 .. 255     the register refused the command; the identifier is its status code and the
  *                text the register's own message for it (in Serbian)
- *   -1 .. -19    the line failed; the identifier is the negated link error code, e.g.
- *                -1 "Error opening port", -8 "Error writing to port", -10 "Timeout error",
- *                -16 "Sync Error!" (also an answer too short to read), -17 "Wrong checksum!",
- *                -19 "Error opening file!"
- *   -101 ..      the library's own refusals, DRAVLIN_ERROR_* below
+ *   -1 .. -19    the line failed; the identifier is the negated link error code. Those this
+ *                library can leave:
+ *                -1  "Error opening port"           missing, busy or not a serial device, or
+ *                                                   no permission (the dialout group)
+ *                -2  "Error reading port settings"
+ *                -3  "Error aplying port settings"  the device refused 8N1 at that bit rate
+ *                -8  "Error writing to port"
+ *                -9  "Error reading from port"      the device went away (adapter unplugged)
+ *                -10 "Timeout error"                the register did not answer in time
+ *                -16 "Sync Error!"                  an answer that is not the command's, or too
+ *                                                   short to read
+ *                -17 "Wrong checksum!"
+ *                -19 "Error opening file!"          DravlinSavePLU cannot write its file
+ *   -101 .. -107 the library's own refusals, DRAVLIN_ERROR_* below, with their texts
  */
 #ifndef DRAVLIN_DRIVER_H
 #define DRAVLIN_DRIVER_H
