@@ -1,5 +1,7 @@
 #include "CReportsDlg.h"
 
+#include "SerbianDates.h"
+
 #include "ui_CReportsDlg.h"
 
 #include <QSignalBlocker>
@@ -19,6 +21,8 @@ dravlin::ClockRecord dayOf(const QDate& date) {
 CReportsDlg::CReportsDlg(ScreenContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), ui_(std::make_unique<Ui::CReportsDlg>()) {
     ui_->setupUi(this);
+    showSerbianDates(*ui_->fromEdit);
+    showSerbianDates(*ui_->toEdit);
     fields.from = fields.to = QDate::currentDate();
     showFields();
     context_.connect(ui_->dailyButton, &QPushButton::clicked, this, [this] { printDaily(); });

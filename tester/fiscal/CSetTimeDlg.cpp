@@ -1,5 +1,7 @@
 #include "CSetTimeDlg.h"
 
+#include "SerbianDates.h"
+
 #include "ui_CSetTimeDlg.h"
 
 #include <QSignalBlocker>
@@ -16,6 +18,7 @@ CSetTimeDlg::CSetTimeDlg(ScreenContext context, QWidget* parent)
     ui_->setupUi(this);
     // The pickers reach back to the start of the computer's time count, their value before a read.
     ui_->dateEdit->setMinimumDate(QDate(1752, 9, 14));
+    showSerbianDates(*ui_->dateEdit);
     showFields();
     context_.connect(ui_->writeButton, &QPushButton::clicked, this, [this] { writeClock(); });
     context_.connect(ui_->forwardButton, &QPushButton::clicked, this,
