@@ -1,6 +1,6 @@
 // The protocol view through a long load test: an exchange must cost the same at the 100,000th as
 // at the first (the ring is full from then on and drops its oldest rows), and memory must stay
-// bounded.
+// bounded. Filtering the full view by text must pass without a pause a user notices.
 #include "Frame.h"
 #include "QtBenchSupport.h"
 #include "protocol/CProtocolDlg.h"
@@ -8,6 +8,8 @@
 #include "screens/Prompts.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +92,60 @@ void hundredFiftyThousandExchanges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kExchanges);
 }
 BENCHMARK(hundredFiftyThousandExchanges)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A sale of a named article, a refusal now and then, and a status poll between them: the rows
+// of a day at the register, each decoded differently.
+void addWorkingDay(ProtocolLog& log, int exchanges) {
+    static const char* const kArticles[] = {"Hleb beli", "Mleko", "Kafa mlevena", "Keks",
+                                            "Sok od jabuke"};
+    for (int i = 0; i < exchanges; ++i) {
+        const std::int64_t ms = i * 30LL;
+        std::string request;
+        std::string reply;
+        if (i % 2 == 0) {
+            request = std::string("*l") + kArticles[(i / 2) % 5] + " " + std::to_string(i) + "\n" +
+                      std::to_string(1000 + i % 9000) +
+                      "\t1000\t3\x1f"
+                      "1\x1f";
+            reply = i % 100 == 0 ? "#Zl\n34\x1f" : "*l";
+        } else {
+            request = "*u";
+            reply = "*U" + std::to_string(i) + "\x1f";
+        }
+        log.take({ms, dravlin::LineDirection::Sent, dravlin::wrapFrame(request)});
+        log.take({ms + 25, dravlin::LineDirection::Received, dravlin::wrapFrame(reply)});
+    }
+}
+
+// One keystroke in the search box of the full view (100,000 rows) with "hleb" typed: the rows
+// are filtered again and painted. A letter and a backspace in turn, so every keystroke filters;
+// Enter then asks for the filter at once, where the box would wait for the typing to pause.
+void searchKeystroke(benchmark::State& state) {
+    StillClock clock;
+    SilentPrompts prompts;
+    ProtocolLog log{clock};
+    addWorkingDay(log, static_cast<int>(ExchangeModel::kRowLimit));
+    CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString(); });
+    view.show();
+    auto* search = view.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QTest::keyClicks(search, QStringLiteral("hleb"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QApplication::processEvents();
+    const int found = log.model().rowCount();
+    if (found == 0 || found == static_cast<int>(log.model().keptRows())) {
+        state.SkipWithError("the filter does not pick the sales of bread");
+    }
+    bool typed = false;
+    for (auto _ : state) {
+        QTest::keyClick(search, typed ? Qt::Key_Backspace : Qt::Key_B);
+        QTest::keyClick(search, Qt::Key_Return);
+        typed = !typed;
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(log.model().rowCount());
+    }
+    state.counters["rows"] = static_cast<double>(log.model().keptRows());
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -32,10 +32,15 @@ CProtocolDlg::CProtocolDlg(ScreenContext context, ProtocolLog& log, std::functio
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
 
     ui_->commandCombo->addItem(QStringLiteral("Sve"), QString());
+    // A code that serves two operations filters both: it lists both names.
     for (const auto& entry : dravlin::allCommands()) {
-        ui_->commandCombo->addItem(QStringLiteral("%1 %2").arg(QString::fromLatin1(entry.code),
-                                                               QString::fromLatin1(entry.name)),
-                                   QString::fromLatin1(entry.code));
+        QString names = QString::fromLatin1(entry.name);
+        if (entry.otherName) {
+            names += QStringLiteral(" / ") + QString::fromLatin1(entry.otherName);
+        }
+        ui_->commandCombo->addItem(
+            QStringLiteral("%1 %2").arg(QString::fromLatin1(entry.code), names),
+            QString::fromLatin1(entry.code));
     }
     ui_->commandCombo->addItem(QStringLiteral("ENQ"), QStringLiteral("ENQ"));
 
@@ -63,7 +68,13 @@ CProtocolDlg::CProtocolDlg(ScreenContext context, ProtocolLog& log, std::functio
     context_.connect(ui_->commandCombo, &QComboBox::currentIndexChanged, this,
                      [this] { applyFilter(); });
     context_.connect(ui_->problemsCheck, &QCheckBox::toggled, this, [this] { applyFilter(); });
-    context_.connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    // Filtering the full ring takes a moment: the text is taken when the typing pauses, or at
+    // once on Enter.
+    searchPause_.setSingleShot(true);
+    searchPause_.setInterval(kSearchPauseMs);
+    context_.connect(&searchPause_, &QTimer::timeout, this, [this] { applyFilter(); });
+    connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] { searchPause_.start(); });
+    context_.connect(ui_->searchEdit, &QLineEdit::returnPressed, this, [this] { applyFilter(); });
     context_.connect(ui_->recordButton, &QPushButton::clicked, this,
                      [this](bool on) { toggleRecording(on); });
     context_.connect(ui_->saveTextButton, &QPushButton::clicked, this,
@@ -84,6 +95,7 @@ CProtocolDlg::~CProtocolDlg() {
 }
 
 void CProtocolDlg::applyFilter() {
+    searchPause_.stop();
     ExchangeModel::Filter filter;
     filter.code = ui_->commandCombo->currentData().toString();
     filter.problemsOnly = ui_->problemsCheck->isChecked();
@@ -160,7 +172,7 @@ QString CProtocolDlg::shownAsText() const {
     rows.reserve(static_cast<std::size_t>(model.rowCount()) + 1);
     rows.push_back(exchangeHeaders());
     for (int row = 0; row < model.rowCount(); ++row) {
-        rows.push_back(exchangeTexts(model.shownRow(row)));
+        rows.push_back(model.shownTexts(row));
     }
     // Aligned, with no column wider than a screenful; the last one as it is.
     constexpr int kWidest = 60;
@@ -198,7 +210,7 @@ QString CProtocolDlg::shownAsCsv() const {
     };
     addLine(exchangeHeaders());
     for (int row = 0; row < model.rowCount(); ++row) {
-        addLine(exchangeTexts(model.shownRow(row)));
+        addLine(model.shownTexts(row));
     }
     return text;
 }

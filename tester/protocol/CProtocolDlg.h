@@ -4,6 +4,7 @@
 #include "screens/ScreenContext.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ private:
     ProtocolLog& log_;
     std::function<QString()> note_;
     std::unique_ptr<Ui::CProtocolDlg> ui_;
+    // The search box waits this long after a keystroke for the next one.
+    static constexpr int kSearchPauseMs = 250;
+    QTimer searchPause_;
     bool atEnd_ = true;
     bool followQueued_ = false;
 };

@@ -7,17 +7,40 @@
 
 #include <algorithm>
 
+namespace {
+
+// Between two columns of a kept row. No column holds it: control characters in the bytes show as
+// their hex value, so a search for it finds nothing rather than a match across two columns.
+constexpr QChar kColumnBreak = QLatin1Char('\n');
+
+QStringView columnOf(const QString& texts, int column) {
+    qsizetype start = 0;
+    for (int skipped = 0; skipped < column; ++skipped) {
+        start = texts.indexOf(kColumnBreak, start) + 1;
+    }
+    const qsizetype end = texts.indexOf(kColumnBreak, start);
+    return QStringView(texts).mid(start, end < 0 ? texts.size() - start : end - start);
+}
+
+} // namespace
+
 ExchangeModel::ExchangeModel(std::size_t rowLimit, QObject* parent)
-    : QAbstractTableModel(parent), rowLimit_(std::max<std::size_t>(rowLimit, 1)) {}
+    : QAbstractTableModel(parent), rowLimit_(std::max<std::size_t>(rowLimit, 1)) {
+    textMatcher_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+ExchangeModel::Kept ExchangeModel::decoded(const dravlin::ExchangeRecord& row) {
+    return {row, exchangeTexts(row).join(kColumnBreak)};
+}
 
 void ExchangeModel::take(const dravlin::ExchangeRecord& row, bool added) {
     if (added) {
         // Sequences follow one another; a new run of them (a new log) starts the ring over.
-        if (!rows_.empty() && row.sequence != rows_.back().sequence + 1) {
+        if (!rows_.empty() && row.sequence != rows_.back().record.sequence + 1) {
             clear();
         }
-        rows_.push_back(row);
-        if (passes(row)) {
+        rows_.push_back(decoded(row));
+        if (passes(rows_.back())) {
             const int at = static_cast<int>(shown_.size());
             beginInsertRows({}, at, at);
             shown_.push_back(row.sequence);
@@ -28,15 +51,15 @@ void ExchangeModel::take(const dravlin::ExchangeRecord& row, bool added) {
         }
         return;
     }
-    auto* kept = const_cast<dravlin::ExchangeRecord*>(find(row.sequence));
+    auto* kept = const_cast<Kept*>(find(row.sequence));
     if (!kept) {
         return;
     }
-    *kept = row;
+    *kept = decoded(row);
     const auto place = std::lower_bound(shown_.begin(), shown_.end(), row.sequence);
     const int at = static_cast<int>(place - shown_.begin());
     const bool wasShown = place != shown_.end() && *place == row.sequence;
-    const bool show = passes(row);
+    const bool show = passes(*kept);
     if (wasShown && show) {
         emit dataChanged(index(at, 0), index(at, exchangeColumn::Count - 1));
     } else if (wasShown) {
@@ -60,7 +83,7 @@ void ExchangeModel::clear() {
 void ExchangeModel::dropOldest() {
     const std::size_t drop = std::max<std::size_t>(rowLimit_ / 100, 1);
     rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(drop));
-    const std::uint64_t first = rows_.empty() ? UINT64_MAX : rows_.front().sequence;
+    const std::uint64_t first = rows_.empty() ? UINT64_MAX : rows_.front().record.sequence;
     const auto end = std::lower_bound(shown_.begin(), shown_.end(), first);
     if (end != shown_.begin()) {
         beginRemoveRows({}, 0, static_cast<int>(end - shown_.begin()) - 1);
@@ -72,40 +95,51 @@ void ExchangeModel::dropOldest() {
 void ExchangeModel::setFilter(const Filter& filter) {
     beginResetModel();
     filter_ = filter;
+    textMatcher_.setPattern(filter_.text);
     shown_.clear();
-    for (const auto& row : rows_) {
+    for (const Kept& row : rows_) {
         if (passes(row)) {
-            shown_.push_back(row.sequence);
+            shown_.push_back(row.record.sequence);
         }
     }
     endResetModel();
 }
 
-bool ExchangeModel::passes(const dravlin::ExchangeRecord& row) const {
-    if (filter_.problemsOnly && !isProblem(row)) {
+bool ExchangeModel::passes(const Kept& row) const {
+    if (filter_.problemsOnly && !isProblem(row.record)) {
         return false;
     }
-    if (!filter_.code.isEmpty() && exchangeCode(row) != filter_.code) {
+    if (!filter_.code.isEmpty() && exchangeCode(row.record) != filter_.code) {
         return false;
     }
     if (!filter_.text.isEmpty()) {
-        return exchangeTexts(row)
-            .join(QLatin1Char(' '))
-            .contains(filter_.text, Qt::CaseInsensitive);
+        return !filter_.text.contains(kColumnBreak) && textMatcher_.indexIn(row.texts) >= 0;
     }
     return true;
 }
 
-const dravlin::ExchangeRecord* ExchangeModel::find(std::uint64_t sequence) const {
-    if (rows_.empty() || sequence < rows_.front().sequence) {
+const ExchangeModel::Kept* ExchangeModel::find(std::uint64_t sequence) const {
+    if (rows_.empty() || sequence < rows_.front().record.sequence) {
         return nullptr;
     }
-    const std::uint64_t offset = sequence - rows_.front().sequence;
+    const std::uint64_t offset = sequence - rows_.front().record.sequence;
     return offset < rows_.size() ? &rows_[static_cast<std::size_t>(offset)] : nullptr;
 }
 
-const dravlin::ExchangeRecord& ExchangeModel::shownRow(int row) const {
+const ExchangeModel::Kept& ExchangeModel::shownKept(int row) const {
     return *find(shown_[static_cast<std::size_t>(row)]);
+}
+
+const dravlin::ExchangeRecord& ExchangeModel::shownRow(int row) const {
+    return shownKept(row).record;
+}
+
+QString ExchangeModel::shownText(int row, int column) const {
+    return columnOf(shownKept(row).texts, column).toString();
+}
+
+QStringList ExchangeModel::shownTexts(int row) const {
+    return shownKept(row).texts.split(kColumnBreak);
 }
 
 int ExchangeModel::rowCount(const QModelIndex& parent) const {
@@ -120,15 +154,14 @@ QVariant ExchangeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const dravlin::ExchangeRecord& row = shownRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return exchangeText(row, index.column());
+    // The whole text of a long field that the column cuts.
     case Qt::ToolTipRole:
-        // The whole text of a long field that the column cuts.
-        return exchangeText(row, index.column());
+        return shownText(index.row(), index.column());
     case Qt::ForegroundRole:
-        return isProblem(row) ? QVariant(QBrush(QColor(0xB0, 0x00, 0x00))) : QVariant();
+        return isProblem(shownRow(index.row())) ? QVariant(QBrush(QColor(0xB0, 0x00, 0x00)))
+                                                : QVariant();
     case Qt::TextAlignmentRole:
         if (index.column() == exchangeColumn::Time || index.column() == exchangeColumn::Sequence ||
             index.column() == exchangeColumn::Duration) {
