@@ -16,17 +16,25 @@ const char* logoOrAdvert(const std::vector<std::string>& fields, const char* log
     return !fields.empty() && fields[0] == "2" ? advert : logo;
 }
 
+// The operations of the codes that serve two: the catalogue lists both names of each.
+constexpr const char* kReadLogo = "readLogoEnabled";
+constexpr const char* kReadAdvert = "readAdvertEnabled";
+constexpr const char* kSetLogo = "setLogoEnabled";
+constexpr const char* kSetAdvert = "setAdvertEnabled";
+constexpr const char* kAreaSize = "memoryAreaSize";
+constexpr const char* kAreaChunk = "readMemoryArea";
+
 const char* readSwitchName(const std::vector<std::string>& fields) {
-    return logoOrAdvert(fields, "readLogoEnabled", "readAdvertEnabled");
+    return logoOrAdvert(fields, kReadLogo, kReadAdvert);
 }
 
 const char* writeSwitchName(const std::vector<std::string>& fields) {
-    return logoOrAdvert(fields, "setLogoEnabled", "setAdvertEnabled");
+    return logoOrAdvert(fields, kSetLogo, kSetAdvert);
 }
 
 // One field asks for the size, three for a chunk.
 const char* memoryName(const std::vector<std::string>& fields) {
-    return fields.size() > 1 ? "readMemoryArea" : "memoryAreaSize";
+    return fields.size() > 1 ? kAreaChunk : kAreaSize;
 }
 
 constexpr char U = ctl::US;
@@ -131,22 +139,27 @@ std::vector<CommandEntry> makeCatalog() {
          {{"rows", F::Number, U}, {"width", F::Number, U}, {"spare", F::Number, U}},
          {}},
         {"$y",
-         "readLogoEnabled",
+         kReadLogo,
          {{"option", F::Number, U}},
          {{"enabled", F::Number, U}},
-         readSwitchName},
+         readSwitchName,
+         {},
+         kReadAdvert},
         {"#y",
-         "setLogoEnabled",
+         kSetLogo,
          {{"option", F::Number, U}, {"enabled", F::Number, U}},
          {},
-         writeSwitchName},
+         writeSwitchName,
+         {},
+         kSetAdvert},
         // A chunk's reply repeats its offset and gives the count of bytes that follow.
         {"$q",
-         "memoryAreaSize",
+         kAreaSize,
          {{"area", F::Number, U}, {"chunk", F::Number, U}, {"offset", F::Number, T}},
          {{"size", F::Number, U}},
          memoryName,
-         {{"offset", F::Number, U}, {"count", F::Number, T}, {"bytes", F::HexBytes, 0}}},
+         {{"offset", F::Number, U}, {"count", F::Number, T}, {"bytes", F::HexBytes, 0}},
+         kAreaChunk},
     };
 }
 

@@ -35,6 +35,8 @@ struct CommandEntry {
     // The reply's layout when nameFor chose the other operation and its reply differs ("$q" asked
     // for a chunk instead of the size); empty when the same.
     std::vector<FieldLayout> otherReply = {};
+    // The other operation's name, where nameFor chooses between two; null when there is one.
+    const char* otherName = nullptr;
 };
 
 // The catalogue entry of a code, or null for a code the engine never sends.

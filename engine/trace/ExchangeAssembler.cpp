@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace dravlin {
 
@@ -39,6 +40,7 @@ void ExchangeAssembler::take(const LineEvent& event) {
 }
 
 void ExchangeAssembler::takeSent(const LineEvent& event) {
+    endedBusy_.reset();
     if (isFrame(event.bytes)) {
         startRequest(event);
     } else if (event.bytes.size() == 1 && event.bytes[0] == ctl::ENQ) {
@@ -52,6 +54,9 @@ void ExchangeAssembler::takeReceived(const LineEvent& event) {
     if (open_) {
         bytes_.reset();
         takeReply(event);
+        return;
+    }
+    if (foldLateAnswer(event.bytes)) {
         return;
     }
     if (polls_ && !bytes_) {
@@ -93,7 +98,7 @@ void ExchangeAssembler::takeReply(const LineEvent& event) {
     if (!open_) {
         after += reply_.held();
         reply_ = {};
-        if (!after.empty()) {
+        if (!after.empty() && !foldLateAnswer(after)) {
             bytesRow({event.ms, event.direction, after});
         }
         return;
@@ -203,11 +208,26 @@ void ExchangeAssembler::endBusy() {
     if (busy_) {
         busy_->outcome = ExchangeOutcome::Seen;
         tell(*busy_, false);
+        endedBusy_ = std::move(busy_);
         busy_.reset();
     }
 }
 
+// The poll that the reply overtook is answered after it with one state byte: that answer belongs
+// to the busy row, not to a row of stray bytes. Only one byte, and only right after the reply.
+bool ExchangeAssembler::foldLateAnswer(const std::string& bytes) {
+    std::optional<ExchangeRecord> ended = std::exchange(endedBusy_, std::nullopt);
+    if (!ended || bytes.size() != 1 || bytes[0] == ctl::ESC) {
+        return false;
+    }
+    ended->reply = bytes;
+    ended->sawBusy = ended->sawBusy || isBusyByte(bytes[0]);
+    tell(*ended, false);
+    return true;
+}
+
 void ExchangeAssembler::bytesRow(const LineEvent& event) {
+    endedBusy_.reset();
     const bool received = event.direction == LineDirection::Received;
     if (!bytes_ || bytes_->received != received) {
         polls_.reset();

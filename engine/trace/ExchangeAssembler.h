@@ -66,6 +66,7 @@ private:
     void noteStates(const std::string& states, std::int64_t ms);
     void finishReply(const std::string& frameBytes, std::int64_t ms);
     void endBusy();
+    bool foldLateAnswer(const std::string& bytes);
     void endPolls();
     void failOpen(int code, std::int64_t ms);
     void bytesRow(const LineEvent& event);
@@ -79,10 +80,13 @@ private:
     Sink sink_;
     std::uint64_t nextSequence_ = 1;
     bool nextRaw_ = false;
-    std::optional<ExchangeRecord> open_;  // a request waiting for its reply
-    FrameScanner reply_;                  // what came for it so far
-    std::string cutReply_;                // a frame of its reply given up
-    std::optional<ExchangeRecord> busy_;  // polls while open_ waits
+    std::optional<ExchangeRecord> open_; // a request waiting for its reply
+    FrameScanner reply_;                 // what came for it so far
+    std::string cutReply_;               // a frame of its reply given up
+    std::optional<ExchangeRecord> busy_; // polls while open_ waits
+    // The busy row of the reply just taken, until anything else crosses: the register may answer
+    // the last poll after the reply it was working on.
+    std::optional<ExchangeRecord> endedBusy_;
     std::optional<ExchangeRecord> polls_; // polls outside a request
     std::optional<ExchangeRecord> bytes_; // a run of other bytes in one direction
 };

@@ -80,9 +80,10 @@ QString outcomeText(const ExchangeRecord& row) {
         return row.count == 1 ? QStringLiteral("1 poll")
                               : QStringLiteral("%1 polls").arg(row.count);
     case ExchangeKind::Bytes:
-        return QStringLiteral("%1 %2 bytes")
+        return QStringLiteral("%1 %2 %3")
             .arg(row.received ? QStringLiteral("received") : QStringLiteral("sent"))
-            .arg(row.count);
+            .arg(row.count)
+            .arg(row.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
     case ExchangeKind::Command:
     case ExchangeKind::Raw:
         break;

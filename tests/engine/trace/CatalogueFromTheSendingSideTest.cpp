@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -211,6 +212,32 @@ TEST(CatalogueFromTheSendingSide, EveryRequestDecodesWithItsNameFieldsAndTermina
         catalogued.insert(entry.code);
     }
     EXPECT_EQ(codesSent, catalogued);
+}
+
+// A code that serves two operations names both in the catalogue, and no name the engine never
+// sends: the protocol view's command filter lists them.
+TEST(CatalogueFromTheSendingSide, ACodeListsTheNamesOfEveryOperationItServes) {
+    std::map<std::string, std::set<std::string>> namesSent;
+    for (const MethodCase& c : methodCases()) {
+        cmdtest::ScriptedRegister reg;
+        reg.answer = [](const std::string& request) {
+            return request == "$q3\x1F" ? accepted(request, "200\x1F") : accepted(request);
+        };
+        c.call(reg.session);
+        for (const std::string& frame : requestFrames(reg)) {
+            const DecodedRequest request = decodeRequest(decodeFrame(frame).payload);
+            namesSent[request.code].insert(request.name);
+        }
+    }
+    for (const CommandEntry& entry : allCommands()) {
+        SCOPED_TRACE(entry.code);
+        std::set<std::string> listed{entry.name};
+        if (entry.otherName) {
+            listed.insert(entry.otherName);
+        }
+        EXPECT_EQ(listed, namesSent[entry.code]);
+    }
+    EXPECT_EQ(namesSent["$y"], (std::set<std::string>{"readAdvertEnabled", "readLogoEnabled"}));
 }
 
 } // namespace

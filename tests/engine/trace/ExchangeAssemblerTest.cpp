@@ -89,6 +89,92 @@ TEST_F(AssemblerOnSession, ABusyPeriodOfThirtySevenPollsIsOneRow) {
     EXPECT_EQ(ExchangeAssembler::busyText(rows[1]), "busy 36.0 s, 37 polls");
 }
 
+// The register that ends its report between two polls sends the reply and then answers the poll
+// that overtook it: "ready" after the frame. That answer is the busy row's last state, not a row
+// of stray bytes.
+TEST_F(AssemblerOnSession, TheLastPollsLateReadyFoldsIntoTheBusyRow) {
+    int polls = 0;
+    register_->onWrite = [&polls](const std::string& text, ScriptedLink& line) {
+        if (text == std::string(1, ctl::ENQ) && ++polls < 3) {
+            line.feed(std::string(1, kBusy));
+        } else if (text == std::string(1, ctl::ENQ)) {
+            line.feed(wrapFrame("#w") + kReady);
+        } else if (text.size() > 2 && polls > 0) {
+            line.feed(wrapFrame("$C26\x1f"));
+        }
+    };
+    session->printInterimReport();
+    session->readClock(); // drains the late answer before its request
+
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::Done);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Busy);
+    EXPECT_EQ(rows[1].count, 3);
+    EXPECT_EQ(rows[1].reply, std::string(1, kReady));
+    EXPECT_TRUE(rows[1].sawBusy);
+    EXPECT_EQ(rows[2].kind, ExchangeKind::Command);
+    EXPECT_EQ(rows[2].request, "$c");
+}
+
+// Only the one answer right after the reply belongs to the busy row; the same in one run with the
+// frame or in a run of its own. Anything more, or after something else crossed, is stray.
+TEST(ExchangeAssemblerTest, OnlyOneStateByteRightAfterTheReplyFolds) {
+    struct Case {
+        const char* name;
+        std::vector<LineEvent> after; // what follows the busy period's last poll
+        std::size_t rows;             // rows in all
+        std::string busyState;        // the busy row's last state byte
+    };
+    const std::string ready(1, kReady);
+    const std::string busy(1, kBusy);
+    const std::string enq(1, ctl::ENQ);
+    const Case cases[] = {
+        {"in the reply's run", {{300, LineDirection::Received, wrapFrame("#w") + ready}}, 2, ready},
+        {"in a run of its own",
+         {{300, LineDirection::Received, wrapFrame("#w")}, {320, LineDirection::Received, ready}},
+         2,
+         ready},
+        {"two bytes", {{300, LineDirection::Received, wrapFrame("#w") + ready + ready}}, 3, busy},
+        {"after a poll of the next wait",
+         {{300, LineDirection::Received, wrapFrame("#w")},
+          {310, LineDirection::Sent, enq},
+          {320, LineDirection::Received, ready}},
+         3,
+         busy},
+        {"a second late byte",
+         {{300, LineDirection::Received, wrapFrame("#w") + ready},
+          {320, LineDirection::Received, ready}},
+         3,
+         ready},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ExchangeRecord> rows;
+        ExchangeAssembler assembler([&rows](const ExchangeRecord& row, bool added) {
+            if (added) {
+                rows.push_back(row);
+            } else {
+                rows[row.sequence - 1] = row;
+            }
+        });
+        assembler.take({0, LineDirection::Sent, wrapFrame("#w")});
+        assembler.take({100, LineDirection::Sent, enq});
+        assembler.take({110, LineDirection::Received, busy});
+        assembler.take({200, LineDirection::Sent, enq});
+        for (const LineEvent& event : c.after) {
+            assembler.take(event);
+        }
+        ASSERT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(rows[0].outcome, ExchangeOutcome::Done);
+        EXPECT_EQ(rows[1].kind, ExchangeKind::Busy);
+        EXPECT_EQ(rows[1].reply, c.busyState);
+        if (c.rows > 2) {
+            EXPECT_NE(rows[2].kind, ExchangeKind::Busy);
+        }
+    }
+}
+
 TEST_F(AssemblerOnSession, OutcomesFollowTheReply) {
     struct Case {
         const char* name;
