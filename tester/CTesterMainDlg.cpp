@@ -3,6 +3,7 @@
 #include "TappedLink.h"
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ProtocolLog.h"
+#include "protocol/ProtocolPlacement.h"
 
 #include "CAboutDlg.h"
 #include "ComPort.h"
@@ -20,6 +21,7 @@
 
 #include "ui_CTesterMainDlg.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -96,6 +98,10 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     protocolDlg_ =
         std::make_unique<CProtocolDlg>(context_, *protocol_, [this] { return lineNote(); });
     monitor_->setBeforeRawSend([this] { protocol_->noteRaw(); });
+    // A screen blocks the menus while it is open; the monitor and its "Protokol" stay usable.
+    connect(monitor_.get(), &CConnectionMonitorDlg::protocolWanted, this,
+            [this] { showProtocol(); });
+    commands_.value(command::ShowProtocol)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     registerShellEntries();
     registerScreens(screens_, *this);
 
@@ -149,11 +155,7 @@ void CTesterMainDlg::registerShellEntries() {
         monitor_->raise();
         monitor_->activateWindow();
     });
-    screens_.add(command::ShowProtocol, [this] {
-        protocolDlg_->show();
-        protocolDlg_->raise();
-        protocolDlg_->activateWindow();
-    });
+    screens_.add(command::ShowProtocol, [this] { showProtocol(); });
     screens_.add(command::AdvertTest, [] {}); // has no action
 }
 
@@ -267,6 +269,25 @@ QString CTesterMainDlg::lineNote() const {
         .arg(portName(settings.port))
         .arg(settings.baudRate)
         .arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
+// The first time beside the monitor; after that where the user left it.
+void CTesterMainDlg::showProtocol() {
+    if (!protocolPlaced_) {
+        protocolPlaced_ = true;
+        if (const QScreen* screen = monitor_->screen()) {
+            // The view's frame is the monitor's: both are dialogs of the same window manager.
+            const QSize decoration = monitor_->frameGeometry().size() - monitor_->size();
+            const QSize wanted = protocolDlg_->size() + decoration;
+            const QRect place =
+                protocolPlace(monitor_->frameGeometry(), screen->availableGeometry(), wanted);
+            protocolDlg_->resize(place.size() - decoration);
+            protocolDlg_->move(place.topLeft());
+        }
+    }
+    protocolDlg_->show();
+    protocolDlg_->raise();
+    protocolDlg_->activateWindow();
 }
 
 void CTesterMainDlg::showAbout() {

@@ -105,6 +105,7 @@ private:
     void runCommand(int id);
     void applyMenuState(bool loggedOn);
     void showAbout();
+    void showProtocol();
     // The factory's link, its runs told to the protocol log.
     std::unique_ptr<dravlin::SerialLink> makeTappedLink(const dravlin::PortSettings& settings);
     // The tapped link of a connection; the first one starts the recording asked for.
@@ -138,4 +139,5 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QHash<int, QAction*> commands_;
     bool shownOnce_ = false;
+    bool protocolPlaced_ = false;
 };

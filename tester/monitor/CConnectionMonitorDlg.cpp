@@ -38,6 +38,8 @@ CConnectionMonitorDlg::CConnectionMonitorDlg(ScreenContext context, std::size_t 
     context_.connect(ui_->lfButton, &QPushButton::clicked, this, [this] { appendCharacter(0x0A); });
     context_.connect(ui_->tabButton, &QPushButton::clicked, this,
                      [this] { appendCharacter(0x09); });
+    connect(ui_->protocolButton, &QPushButton::clicked, this,
+            &CConnectionMonitorDlg::protocolWanted);
     // "Brisi Buffer" has no action: the trace is the tester's only log and is never cleared.
 }
 

@@ -57,6 +57,11 @@ public:
 
     Fields fields;
 
+signals:
+    // "Protokol": the monitor stays usable while a screen is open and the menus are not, so the
+    // protocol view is always one click away from here.
+    void protocolWanted();
+
 public slots:
     void accept() override;
     void reject() override;

@@ -12,7 +12,9 @@
 #include "protocol/CProtocolDlg.h"
 #include "protocol/ExchangeFormat.h"
 #include "protocol/ProtocolLog.h"
+#include "protocol/ProtocolPlacement.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -96,8 +98,98 @@ private slots:
         QCOMPARE(column(model, exchangeColumn::Command), QStringList{"*e payReceipt"});
         view.findChild<QCheckBox*>("problemsCheck")->setChecked(false);
         combo->setCurrentIndex(0);
-        view.findChild<QLineEdit*>("searchEdit")->setText("mleko");
+        auto* search = view.findChild<QLineEdit*>("searchEdit");
+        search->setText("mleko");
+        QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(column(model, exchangeColumn::Sequence), QStringList{"3"});
+    }
+
+    // Each keystroke would filter the whole ring: the box takes the text when the typing pauses,
+    // or at once on Enter. The rows it keeps are the ones whose texts hold it, case aside.
+    void theSearchWaitsForTheTypingToPause() {
+        FakeClock clock;
+        ProtocolLog log(clock);
+        RecordingPrompts prompts;
+        CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString(); });
+        view.show();
+        exchange(log, 0,
+                 "*lHleb\n4550\t1000\t3\x1f"
+                 "1\x1f",
+                 "*l");
+        exchange(log, 100,
+                 "*lMleko\n9900\t1000\t3\x1f"
+                 "1\x1f",
+                 "*l");
+        exchange(log, 200, "*u", "*U144\x1f");
+        const ExchangeModel& model = log.model();
+        auto* search = view.findChild<QLineEdit*>("searchEdit");
+
+        QTest::keyClicks(search, "MLE");
+        QCOMPARE(model.rowCount(), 3);
+        QTRY_COMPARE(column(model, exchangeColumn::Sequence), QStringList{"2"});
+
+        search->clear();
+        QTest::keyClicks(search, "44");
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(column(model, exchangeColumn::Sequence), QStringList{"3"});
+        // A row that changes is found by its new texts.
+        log.take(LineEvent{300, LineDirection::Sent, wrapFrame("*u")});
+        QCOMPARE(model.rowCount(), 1);
+        log.take(LineEvent{320, LineDirection::Received, wrapFrame("*U4400\x1f")});
+        QCOMPARE(column(model, exchangeColumn::Sequence), (QStringList{"3", "4"}));
+        QCOMPARE(model.shownText(1, exchangeColumn::Reply), QString("44.00\u25AA"));
+        QCOMPARE(model.shownText(1, exchangeColumn::Outcome), QString("done"));
+    }
+
+    // The register answers the poll that its report's reply overtook after the reply: that
+    // "ready" is the busy row's last state, and no row of one stray byte follows the report. A
+    // row of one byte reads "1 byte".
+    void aLongReportIsItsRowAndOneBusyRow() {
+        FakeClock clock;
+        ProtocolLog log(clock);
+        RecordingPrompts prompts;
+        CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString(); });
+        const std::string enq(1, '\x05');
+        log.take(LineEvent{0, LineDirection::Sent, wrapFrame("#w")});
+        log.take(LineEvent{3000, LineDirection::Sent, enq});
+        log.take(LineEvent{3001, LineDirection::Received, "\xC1"});
+        log.take(LineEvent{4000, LineDirection::Sent, enq});
+        log.take(LineEvent{4001, LineDirection::Received, wrapFrame("#w") + "\x41"});
+        log.take(LineEvent{5000, LineDirection::Received, "\x41"});
+        log.take(LineEvent{5100, LineDirection::Sent, "\xff\xfe"});
+
+        const ExchangeModel& model = log.model();
+        QCOMPARE(column(model, exchangeColumn::Command),
+                 (QStringList{"#w printInterimReport", "ENQ", "", ""}));
+        QCOMPARE(column(model, exchangeColumn::Request), (QStringList{"", "", "41", "FF FE"}));
+        QCOMPARE(column(model, exchangeColumn::Reply), (QStringList{"", "41 ready", "", ""}));
+        QCOMPARE(column(model, exchangeColumn::Outcome),
+                 (QStringList{"done", "busy 1.0 s, 2 polls", "received 1 byte", "sent 2 bytes"}));
+    }
+
+    // "$y" reads the logo switch or the advertising one: the filter lists both and keeps both.
+    void theCommandFilterNamesEveryOperationOfACode() {
+        FakeClock clock;
+        ProtocolLog log(clock);
+        RecordingPrompts prompts;
+        CProtocolDlg view(ScreenContext({}, prompts), log, [] { return QString(); });
+        exchange(log, 0, "$y1\x1f", "$Y1\x1f");
+        exchange(log, 100, "$y2\x1f", "$Y0\x1f");
+        exchange(log, 200, "$c", "$C26\x1f");
+        auto* combo = view.findChild<QComboBox*>("commandCombo");
+        const struct {
+            const char* code;
+            const char* shown;
+        } codes[] = {{"$y", "$y readLogoEnabled / readAdvertEnabled"},
+                     {"#y", "#y setLogoEnabled / setAdvertEnabled"},
+                     {"$q", "$q memoryAreaSize / readMemoryArea"},
+                     {"$c", "$c readClock"}};
+        for (const auto& code : codes) {
+            QCOMPARE(combo->itemText(combo->findData(QString(code.code))), QString(code.shown));
+        }
+        combo->setCurrentIndex(combo->findData(QString("$y")));
+        QCOMPARE(column(log.model(), exchangeColumn::Command),
+                 (QStringList{"$y readLogoEnabled", "$y readAdvertEnabled"}));
     }
 
     void keepsABoundedRingOverAHundredThousandExchanges() {
@@ -243,6 +335,55 @@ private slots:
         record->click();
         QVERIFY(!record->isChecked());
         QVERIFY(prompts.prompts.back().text.startsWith("Snimanje nije pocelo: "));
+    }
+
+    // A screen blocks the menus while it is open; the monitor's "Protokol" still opens the view,
+    // and so does Ctrl+P from the main window.
+    void opensFromTheMonitorWhileAScreenIsOpen() {
+        ShellFixture shell;
+        QCOMPARE(shell.window->commandAction(command::ShowProtocol)->shortcut(),
+                 QKeySequence("Ctrl+P"));
+        bool shownDuringTheScreen = false;
+        shell.onScreen = [&](QDialog&) {
+            auto* button = shell.window->monitor().findChild<QPushButton*>("protocolButton");
+            button->click();
+            shownDuringTheScreen = shell.window->protocolView().isVisible();
+            return int(QDialog::Rejected);
+        };
+        shell.choose(command::About);
+        QVERIFY(shownDuringTheScreen);
+        // Closed, it comes back where the user left it.
+        CProtocolDlg& view = shell.window->protocolView();
+        view.hide();
+        view.move(40, 30);
+        shell.window->monitor().findChild<QPushButton*>("protocolButton")->click();
+        QVERIFY(view.isVisible());
+        QCOMPARE(view.pos(), QPoint(40, 30));
+    }
+
+    // Right of the monitor, else below it, else left of it; never off the screen.
+    void opensBesideTheMonitor_data() {
+        QTest::addColumn<QRect>("monitor");
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("right, wide screen")
+            << QRect(700, 200, 600, 560) << QRect(0, 0, 2700, 1400) << QRect(1312, 200, 1280, 600);
+        QTest::newRow("right, narrowed to the screen")
+            << QRect(700, 200, 600, 560) << QRect(0, 0, 1920, 1040) << QRect(1312, 200, 608, 600);
+        QTest::newRow("right, lowered to the screen")
+            << QRect(700, 700, 600, 300) << QRect(0, 0, 1920, 1040) << QRect(1312, 700, 608, 340);
+        QTest::newRow("below") << QRect(1300, 0, 600, 500) << QRect(0, 0, 1920, 1080)
+                               << QRect(640, 512, 1280, 568);
+        QTest::newRow("left, over the main window")
+            << QRect(1300, 200, 600, 800) << QRect(0, 0, 1920, 1040) << QRect(8, 200, 1280, 600);
+        QTest::newRow("a small screen")
+            << QRect(200, 0, 600, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    }
+    void opensBesideTheMonitor() {
+        QFETCH(QRect, monitor);
+        QFETCH(QRect, room);
+        QFETCH(QRect, place);
+        QCOMPARE(protocolPlace(monitor, room, QSize(1280, 600)), place);
     }
 
     void opensFromTheMenuAndFollowsTheShellsLine() {
