@@ -6,7 +6,11 @@
 #include "ui_CGrafikaDlg.h"
 
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 
 CGrafikaDlg::CGrafikaDlg(ScreenContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), ui_(std::make_unique<Ui::CGrafikaDlg>()) {
@@ -41,6 +45,32 @@ void CGrafikaDlg::showFields() {
 void CGrafikaDlg::show(const QImage& picture) {
     shown_ = picture;
     ui_->pictureLabel->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    fitPictureArea();
+}
+
+// The picture at its own pixels: the area grows to it as far as the screen has room and scrolls
+// beyond that, so that nothing of it is hidden without a scroll bar saying so. The picture itself
+// is never scaled; what is sent is what was loaded.
+void CGrafikaDlg::fitPictureArea() {
+    QScrollArea& area = *ui_->pictureArea;
+    const int frame = 2 * area.frameWidth();
+    QSize wanted = (shown_.size() + QSize(frame, frame)).expandedTo(kSmallestArea);
+    if (const QScreen* screen = this->screen()) {
+        // Room for the buttons beside the area and for the window's frame and title.
+        const QSize others = sizeHint() - area.sizeHint().expandedTo(area.minimumSize());
+        const QSize room = screen->availableGeometry().size() - others - QSize(0, kTitleBarRoom);
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+        // A scroll bar in one direction takes room in the other.
+        if (wanted.height() > room.height()) {
+            wanted.rwidth() += bar;
+        }
+        if (wanted.width() > room.width()) {
+            wanted.rheight() += bar;
+        }
+        wanted = wanted.boundedTo(room).expandedTo(kSmallestArea);
+    }
+    area.setMinimumSize(wanted);
+    adjustSize();
 }
 
 // A file that is no picture changes nothing but what is shown: the last good picture of the run,

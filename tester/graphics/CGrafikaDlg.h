@@ -41,6 +41,11 @@ private:
     void sendPicture();
     void switchLogo();
     void show(const QImage& picture);
+    void fitPictureArea();
+
+    // The area as the form has it: room for the sample logo (360 x 156 at most) and its frame.
+    static constexpr QSize kSmallestArea{364, 160};
+    static constexpr int kTitleBarRoom = 40;
 
     ScreenContext context_;
     std::unique_ptr<Ui::CGrafikaDlg> ui_;

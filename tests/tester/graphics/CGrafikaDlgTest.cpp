@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +122,47 @@ private slots:
             QCOMPARE(shell.prompts.prompts.back().text, message);
             QCOMPARE(shell.prompts.prompts.back().caption, QStringLiteral("Trelvanda"));
         }
+    }
+
+    // Any picture is seen whole at its own pixels: in the window when the screen has room, with a
+    // scroll bar that reaches all of it when not. The picture kept for the upload is the one
+    // loaded.
+    void aPictureIsShownWholeAtItsOwnSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrollsDown");
+        QTest::addColumn<bool>("scrollsAcross");
+        QTest::newRow("the logo's own size") << QSize(360, 156) << false << false;
+        QTest::newRow("taller than the area") << QSize(360, 300) << false << false;
+        QTest::newRow("taller than the screen") << QSize(360, 1500) << true << false;
+        QTest::newRow("wider than the screen") << QSize(1500, 100) << false << true;
+    }
+    void aPictureIsShownWholeAtItsOwnSize() {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrollsDown);
+        QFETCH(bool, scrollsAcross);
+        SimShell shell;
+        QTemporaryDir folder;
+        shell.prompts.fileAnswers = {savedPicture(folder, size.width(), size.height(), "a.png")};
+        openGraphics(shell, [&](CGrafikaDlg& screen) {
+            screen.setVisible(true);
+            click(screen, "loadButton");
+            QCoreApplication::processEvents();
+            QCOMPARE(screen.shownPicture().size(), size);
+            const auto* label = screen.findChild<QLabel*>("pictureLabel");
+            QCOMPARE(label->pixmap().size(), size);
+            QVERIFY(label->width() >= size.width() && label->height() >= size.height());
+            const auto* area = screen.findChild<QScrollArea*>("pictureArea");
+            const QScrollBar* down = area->verticalScrollBar();
+            const QScrollBar* across = area->horizontalScrollBar();
+            QCOMPARE(down->maximum() > 0, scrollsDown);
+            QCOMPARE(across->maximum() > 0, scrollsAcross);
+            // What is hidden is exactly what the bars reach.
+            QVERIFY(area->viewport()->height() + down->maximum() >= size.height());
+            QVERIFY(area->viewport()->width() + across->maximum() >= size.width());
+            // The window stays on the screen.
+            const QSize room = screen.screen()->availableGeometry().size();
+            QVERIFY(screen.width() <= room.width() && screen.height() <= room.height());
+        });
     }
 
     void sendingTwiceUploadsTwiceTheSame() {
