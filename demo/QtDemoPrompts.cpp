@@ -1,5 +1,7 @@
 #include "QtDemoPrompts.h"
 
+#include "MessageBoxWidth.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -18,6 +20,7 @@ QWidget* frontWindow() {
 
 void QtDemoPrompts::showMessage(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow());
+    fitCaption(box);
     box.exec();
 }
 

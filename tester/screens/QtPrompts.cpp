@@ -1,5 +1,7 @@
 #include "QtPrompts.h"
 
+#include "MessageBoxWidth.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -21,17 +23,20 @@ QWidget* frontWindow(const Prompts& prompts) {
 
 void QtPrompts::showMessage(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow(*this));
+    fitCaption(box);
     box.exec();
 }
 
 void QtPrompts::showWarning(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, frontWindow(*this));
+    fitCaption(box);
     box.exec();
 }
 
 bool QtPrompts::askOkCancel(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                     frontWindow(*this));
+    fitCaption(box);
     return box.exec() == QMessageBox::Ok;
 }
 
