@@ -14,12 +14,36 @@ private slots:
         const CProgressUnivDlg& progress = shell.window->progress();
         const auto* bar = progress.findChild<QProgressBar*>("progressBar");
         QCOMPARE(progress.windowTitle(), QStringLiteral("Progres"));
-        QVERIFY(!(progress.windowFlags() & Qt::WindowCloseButtonHint));
+        // Without the customize hint a window manager draws its default frame, close box and all.
+        const Qt::WindowFlags flags = progress.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        for (const Qt::WindowType hint :
+             {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+              Qt::WindowMaximizeButtonHint}) {
+            QVERIFY2(!flags.testFlag(hint), qPrintable(QString::number(hint, 16)));
+        }
         QVERIFY(progress.parentWidget() == nullptr);
         QVERIFY(!progress.isVisible());
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
         QCOMPARE(bar->value(), 0);
+    }
+
+    // Where a window manager draws a close box anyway, closing asks the operation to stop, as
+    // "Prekini" does, and the window stays until the operation ends.
+    void closingTheWindowIsAStopRequest() {
+        ShellFixture shell;
+        CProgressUnivDlg& progress = shell.window->progress();
+        progress.clearStop();
+        progress.onProgress(-1);
+        QVERIFY(progress.isVisible());
+        QVERIFY(!progress.stopRequested());
+        QVERIFY(!progress.close());
+        QVERIFY(progress.stopRequested());
+        QVERIFY(progress.isVisible());
+        progress.onProgress(100);
+        QVERIFY(!progress.isVisible());
     }
 
     // Steps as the memory read reports them, through the session's progress hook.
