@@ -8,7 +8,9 @@
 #include "MainMenu.h"
 #include "ShellFixture.h"
 #include "connection/CConSettingDlg.h"
+#include "graphics/CGrafikaDlg.h"
 #include "monitor/CConnectionMonitorDlg.h"
+#include "protocol/CProtocolDlg.h"
 #include "sales/CProdajaDlg.h"
 #include "sales/CTotalDlg.h"
 #include "sales/CTranStartDlg.h"
@@ -17,10 +19,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -89,6 +94,39 @@ bool saveSalesScreens(const QDir& folder) {
     return saved;
 }
 
+// The protocol view after a report that kept the register busy and a few commands, opened from
+// the monitor; "Grafika" with a picture taller than the logo's area.
+bool saveProtocolAndGraphics(const QDir& folder) {
+    SimShell shell;
+    CTesterMainDlg& window = *shell.window;
+    window.session()->readClock();
+    window.session()->printInterimReport();
+    window.session()->readLogoEnabled();
+    window.session()->readAdvertEnabled();
+    window.session()->sellLine("Hleb beli 500g", 4590, 2000, 2, 0);
+    window.monitor().findChild<QPushButton*>("protocolButton")->click();
+    QApplication::processEvents();
+    bool saved = save(window.protocolView(), folder, "trelvanda-protokol.png");
+
+    QTemporaryDir pictures;
+    QImage tall(360, 700, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    QPainter painter(&tall);
+    painter.drawRect(0, 0, 359, 699);
+    painter.drawLine(0, 0, 359, 699);
+    painter.drawText(QRect(0, 640, 360, 60), Qt::AlignCenter, QStringLiteral("dno slike"));
+    painter.end();
+    const QString path = pictures.filePath(QStringLiteral("visoka.png"));
+    tall.save(path);
+    shell.prompts.fileAnswers = {path};
+    CGrafikaDlg graphics(window.screenContext(), &window);
+    graphics.setVisible(true);
+    graphics.findChild<QPushButton*>("loadButton")->click();
+    QApplication::processEvents();
+    saved = save(graphics, folder, "trelvanda-grafika-visoka.png") && saved;
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,5 +180,6 @@ int main(int argc, char** argv) {
     window.session()->notifyProgress(40);
     saved = save(window.progress(), folder, "trelvanda-progress.png") && saved;
     saved = saveSalesScreens(folder) && saved;
+    saved = saveProtocolAndGraphics(folder) && saved;
     return saved ? 0 : 1;
 }
