@@ -145,7 +145,7 @@ void searchKeystroke(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(log.model().keptRows());
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
