@@ -1,0 +1,149 @@
+#include "ArticleFile.h"
+#include "Command.h"
+#include "Cp1250Text.h"
+#include "Errors.h"
+#include "ExitCodes.h"
+#include "ProgressLine.h"
+#include "StopRequest.h"
+#include "WholeFile.h"
+
+#include <sstream>
+
+namespace dravlin::cli {
+
+namespace {
+
+constexpr const char* kArticlesUsage = "articles read FILE | load FILE | erase NAME|--all";
+
+std::string refusalText(int status) {
+    return "status " + std::to_string(status) + ": " + cp1250ToUtf8(statusText(status));
+}
+
+// The walk goes first and the file after it, whole: a walk that fails or is stopped leaves no
+// file, never a part of the register's database that could pass for the whole of it.
+int readArticles(CommandContext& context, const std::string& path) {
+    RegisterLink& link = context.registerLink();
+    EcrSession& ecr = link.session();
+    std::size_t readSoFar = 0;
+    {
+        ProgressLine progress(stderr, 0, "artikala");
+        ecr.readAllArticles([&](std::size_t read) {
+            readSoFar = read;
+            progress.advance(read);
+            if (stopRequested()) {
+                throw JobStopped{read, 0};
+            }
+        });
+    }
+    if (!ecr.articlesComplete()) {
+        // The walk ended on a refusal before the last article.
+        link.check();
+        throw CommError{kErrorSync, "the article walk did not reach the last article"};
+    }
+    std::ostringstream list(std::ios::binary);
+    ecr.saveArticleList(list);
+    if (const std::string problem = saveWholeFile(path, list.str()); !problem.empty()) {
+        throw FileError{problem};
+    }
+    Result result;
+    result.add("articles", static_cast<std::int64_t>(ecr.articles().size())).add("file", path);
+    result.line(std::to_string(ecr.articles().size()) + " artikala snimljeno u " + path);
+    context.output().result("articles", result);
+    return kExitDone;
+}
+
+// A refused article goes to the user and the next follows, as on the tester's screen; a link
+// error ends the load at its article. What was sent stays sent.
+int loadArticles(CommandContext& context, const std::string& path) {
+    std::vector<ArticleRecord> records;
+    std::vector<RefusedLine> refusedLines;
+    if (!readArticleFile(path, records, &refusedLines)) {
+        throw FileError{articleFileOpenMessage(path)};
+    }
+    if (!refusedLines.empty()) {
+        context.output().note("articles", refusedLinesMessage(path, refusedLines));
+    }
+    RegisterLink& link = context.registerLink();
+    EcrSession& ecr = link.session();
+    std::size_t refused = 0;
+    {
+        ProgressLine progress(stderr, records.size(), "artikala");
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (stopRequested()) {
+                throw JobStopped{i, records.size()};
+            }
+            ecr.writeArticle(records[i]);
+            try {
+                link.check();
+            } catch (const Refusal& refusal) {
+                ++refused;
+                progress.finish();
+                context.output().note("articles", "artikal " + std::to_string(i + 1) + " (" +
+                                                      cp1250ToUtf8(records[i].name) +
+                                                      ") odbijen, " + refusalText(refusal.status));
+            }
+            progress.advance(i + 1);
+        }
+    }
+    Result result;
+    result.add("sent", static_cast<std::int64_t>(records.size()))
+        .add("refused", static_cast<std::int64_t>(refused))
+        .add("file", path);
+    result.line(std::to_string(records.size()) + " artikala poslato, " + std::to_string(refused) +
+                " odbijeno");
+    context.output().result("articles", result);
+    return refused == 0 ? kExitDone : kExitRefused;
+}
+
+int eraseArticles(CommandContext& context, bool all, const std::string& name) {
+    Result result;
+    RegisterLink& link = context.registerLink();
+    if (all) {
+        link.session().deleteAllArticles();
+        result.add("erased", std::string("all")).line("svi artikli obrisani");
+    } else {
+        const std::optional<std::string> bytes = utf8ToCp1250(name);
+        if (!bytes) {
+            throw UsageError{"the name \"" + name + "\" holds a character the register cannot"};
+        }
+        link.session().deleteArticle(*bytes);
+        result.add("erased", name).line("artikal " + name + " obrisan");
+    }
+    link.check();
+    context.output().result("articles", result);
+    return kExitDone;
+}
+
+int articles(CommandContext& context) {
+    const bool all = context.takeFlag("--all");
+    context.expectWords(1, 2, kArticlesUsage);
+    const std::vector<std::string> words = context.args();
+    if (words[0] == "read" && words.size() == 2 && !all) {
+        return readArticles(context, words[1]);
+    }
+    if (words[0] == "load" && words.size() == 2 && !all) {
+        return loadArticles(context, words[1]);
+    }
+    if (words[0] == "erase" && (words.size() == 2) != all) {
+        return eraseArticles(context, all, all ? std::string() : words[1]);
+    }
+    throw UsageError{std::string("usage: dravlin ") + kArticlesUsage};
+}
+
+} // namespace
+
+void addArticleCommands(std::vector<CommandSpec>& specs) {
+    specs.push_back(
+        {"articles", kArticlesUsage,
+         "back up the register's articles to FILE, load an article file, or erase articles",
+         "read FILE   walks the register's articles from the first to the last and writes them\n"
+         "            in the tester's saved-list format (name,price,extra1,taxRate,unit CR LF),\n"
+         "            the whole file at once and only when the walk reached the last article.\n"
+         "load FILE   sends every article of an article file (name,price,taxRate,unit a line);\n"
+         "            a refused article is reported and the load goes on.\n"
+         "erase NAME  erases one article; --all erases every article.\n"
+         "On a terminal read and load show a progress line; Ctrl+C stops between two articles.",
+         articles});
+}
+
+} // namespace dravlin::cli
