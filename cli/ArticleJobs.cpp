@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "ExitCodes.h"
 #include "ProgressLine.h"
+#include "SavedArticleList.h"
 #include "StatusCodes.h"
 #include "StopRequest.h"
 #include "WholeFile.h"
@@ -14,7 +15,8 @@ namespace dravlin::cli {
 
 namespace {
 
-constexpr const char* kArticlesUsage = "articles read FILE | load FILE | erase NAME|--all";
+constexpr const char* kArticlesUsage =
+    "articles read FILE | load FILE | restore FILE | erase NAME|--all";
 
 // The register answered the first read with "no such article".
 struct NoArticles {};
@@ -70,12 +72,9 @@ int readArticles(CommandContext& context, const std::string& path) {
 
 // A refused article goes to the user and the next follows, as on the tester's screen; a link
 // error ends the load at its article. What was sent stays sent.
-int loadArticles(CommandContext& context, const std::string& path) {
-    std::vector<ArticleRecord> records;
-    std::vector<RefusedLine> refusedLines;
-    if (!readArticleFile(path, records, &refusedLines)) {
-        throw FileError{articleFileOpenMessage(path)};
-    }
+int sendArticles(CommandContext& context, const std::string& path,
+                 const std::vector<ArticleRecord>& records,
+                 const std::vector<RefusedLine>& refusedLines) {
     if (!refusedLines.empty()) {
         context.output().note("articles", refusedLinesMessage(path, refusedLines));
     }
@@ -111,6 +110,26 @@ int loadArticles(CommandContext& context, const std::string& path) {
     return refused == 0 ? kExitDone : kExitRefused;
 }
 
+int loadArticles(CommandContext& context, const std::string& path) {
+    std::vector<ArticleRecord> records;
+    std::vector<RefusedLine> refusedLines;
+    if (!readArticleFile(path, records, &refusedLines)) {
+        throw FileError{articleFileOpenMessage(path)};
+    }
+    return sendArticles(context, path, records, refusedLines);
+}
+
+// The saved list is not the article file's format (its prices are in hundredths, and extra1
+// stands where the load file has the tax rate), so a backup comes back through its own reader.
+int restoreArticles(CommandContext& context, const std::string& path) {
+    std::vector<ArticleRecord> records;
+    std::vector<RefusedLine> refusedLines;
+    if (!readSavedArticleList(path, records, refusedLines)) {
+        throw FileError{fileOpenMessage(path)};
+    }
+    return sendArticles(context, path, records, refusedLines);
+}
+
 int eraseArticles(CommandContext& context, bool all, const std::string& name) {
     Result result;
     RegisterLink& link = context.registerLink();
@@ -140,6 +159,9 @@ int articles(CommandContext& context) {
     if (words[0] == "load" && words.size() == 2 && !all) {
         return loadArticles(context, words[1]);
     }
+    if (words[0] == "restore" && words.size() == 2 && !all) {
+        return restoreArticles(context, words[1]);
+    }
     if (words[0] == "erase" && (words.size() == 2) != all) {
         return eraseArticles(context, all, all ? std::string() : words[1]);
     }
@@ -151,14 +173,17 @@ int articles(CommandContext& context) {
 void addArticleCommands(std::vector<CommandSpec>& specs) {
     specs.push_back(
         {"articles", kArticlesUsage,
-         "back up the register's articles to FILE, load an article file, or erase articles",
+         "back up the register's articles to FILE and restore them, load an article file, or "
+         "erase articles",
          "read FILE   walks the register's articles from the first to the last and writes them\n"
          "            in the tester's saved-list format (name,price,extra1,taxRate,unit CR LF),\n"
          "            the whole file at once and only when the walk reached the last article.\n"
          "load FILE   sends every article of an article file (name,price,taxRate,unit a line);\n"
          "            a refused article is reported and the load goes on.\n"
+         "restore FILE sends every article of a list that read wrote, as load does.\n"
          "erase NAME  erases one article; --all erases every article.\n"
-         "On a terminal read and load show a progress line; Ctrl+C stops between two articles.",
+         "On a terminal read, load and restore show a progress line; Ctrl+C stops between two "
+         "articles.",
          articles});
 }
 

@@ -26,7 +26,7 @@ std::string loadFile(int count) {
     return text;
 }
 
-TEST(ArticlesOnSimTest, WhatIsLoadedIsReadBackInTheSavedListFormat) {
+TEST(ArticlesOnSimTest, WhatIsLoadedIsReadBackInTheSavedListFormatAndRestored) {
     simtest::SimProcess sim(simArgs({"--articles", "0"}));
     ASSERT_FALSE(sim.device().empty()) << sim.startText();
     const auto load = scratch("load.txt");
@@ -42,7 +42,18 @@ TEST(ArticlesOnSimTest, WhatIsLoadedIsReadBackInTheSavedListFormat) {
     EXPECT_EQ(read.out, "2 artikala snimljeno u " + saved.string() + "\n");
     EXPECT_EQ(fileText(saved), "Hleb,4550,0,2,0\r\nMleko 1l,13900,0,1,4\r\n");
 
-    for (const auto& path : {load, saved}) {
+    // The backup restores the same articles on a register that has none.
+    simtest::SimProcess other(simArgs({"--articles", "0"}));
+    ASSERT_FALSE(other.device().empty()) << other.startText();
+    const CliRun back =
+        runCli({"--port", other.device(), "--json", "articles", "restore", saved.string()});
+    EXPECT_EQ(back.exitCode, 0) << back.out;
+    EXPECT_EQ(back.out, "{\"command\":\"articles\",\"sent\":2,\"refused\":0,\"file\":\"" +
+                            saved.string() + "\"}\n");
+    const auto again = scratch("again.txt");
+    EXPECT_EQ(runCli({"--port", other.device(), "articles", "read", again.string()}).exitCode, 0);
+    EXPECT_EQ(fileText(again), fileText(saved));
+    for (const auto& path : {load, saved, again}) {
         std::filesystem::remove(path);
     }
 }
