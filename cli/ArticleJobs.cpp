@@ -175,15 +175,17 @@ void addArticleCommands(std::vector<CommandSpec>& specs) {
         {"articles", kArticlesUsage,
          "back up the register's articles to FILE and restore them, load an article file, or "
          "erase articles",
-         "read FILE   walks the register's articles from the first to the last and writes them\n"
-         "            in the tester's saved-list format (name,price,extra1,taxRate,unit CR LF),\n"
-         "            the whole file at once and only when the walk reached the last article.\n"
-         "load FILE   sends every article of an article file (name,price,taxRate,unit a line);\n"
-         "            a refused article is reported and the load goes on.\n"
-         "restore FILE sends every article of a list that read wrote, as load does.\n"
-         "erase NAME  erases one article; --all erases every article.\n"
-         "On a terminal read, load and restore show a progress line; Ctrl+C stops between two "
-         "articles.",
+         "read FILE     walks the register's articles from the first to the last and\n"
+         "              writes them in the tester's saved-list format\n"
+         "              (name,price,extra1,taxRate,unit CR LF, prices in hundredths), the\n"
+         "              whole file at once, only after the walk reached the last article.\n"
+         "load FILE     sends every article of an article file (name,price,taxRate,unit a\n"
+         "              line, prices with their decimal point); a refused article is\n"
+         "              reported and the load goes on.\n"
+         "restore FILE  sends every article of a list that read wrote, as load does.\n"
+         "erase NAME    erases one article; --all erases every article.\n"
+         "On a terminal read, load and restore show a progress line; Ctrl+C stops them\n"
+         "between two articles.",
          articles});
 }
 

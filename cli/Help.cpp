@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+#include <algorithm>
+
 namespace dravlin::cli {
 
 namespace {
@@ -16,6 +18,25 @@ constexpr const char* kExitCodes =
     "  5      a file could not be read or written\n"
     "  11-30  a link error: 10 plus the engine's code (11 the port cannot be opened,\n"
     "         20 timeout, 26 sync error, 27 checksum error, ...)\n";
+
+// Words filled into lines of at most kWidth columns, each line indented.
+std::string wrapped(const std::string& text, const std::string& indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string out;
+    std::string line = indent;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, space - at);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            out += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        at = space + 1;
+    }
+    return out + line + "\n";
+}
 
 } // namespace
 
@@ -39,12 +60,15 @@ std::string programHelp() {
         "\n"
         "Commands (dravlin COMMAND --help for one of them):\n";
     for (const CommandSpec& spec : allCommandSpecs()) {
-        text += "  " + std::string(spec.usage) + "\n      " + spec.summary + "\n";
+        text += "  " + std::string(spec.usage) + "\n" + wrapped(spec.summary, "      ");
     }
-    text += "\nLong jobs (articles read and load, memory, play) show a progress line on a\n"
-            "terminal and nothing on a pipe. Ctrl+C stops them between two register commands\n"
-            "and prints \"stopped after N / M\"; what was sent stays sent. A second Ctrl+C ends\n"
-            "the program at once.\n\n";
+    text += "\n" +
+            wrapped("Long jobs (articles read, load and restore, memory, logo, play) show a "
+                    "progress line on a terminal and nothing on a pipe. Ctrl+C stops them "
+                    "between two register commands and prints \"stopped after N / M\"; what "
+                    "was sent stays sent. A second Ctrl+C ends the program at once.",
+                    "") +
+            "\n";
     text += kExitCodes;
     return text;
 }
@@ -54,8 +78,8 @@ std::string commandHelp(const std::string& name) {
     if (spec == nullptr) {
         return {};
     }
-    std::string text =
-        "Usage: dravlin [options] " + std::string(spec->usage) + "\n\n" + spec->summary + ".\n";
+    std::string text = "Usage: dravlin [options] " + std::string(spec->usage) + "\n\n" +
+                       wrapped(std::string(spec->summary) + ".", "");
     if (*spec->details != '\0') {
         text += "\n" + std::string(spec->details) + "\n";
     }

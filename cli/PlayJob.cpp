@@ -151,16 +151,18 @@ void addPlayCommand(std::vector<CommandSpec>& specs) {
         {"play", kPlayUsage,
          "send the requests of a recorded transcript again and compare every reply with the "
          "recorded one",
-         "TRANSCRIPT comes from trelvanda --record, the Protokol window or dravlin --record.\n"
-         "Only its request frames are sent again, one after the other, each when the last was\n"
-         "answered; the transcript is checked whole first, and a bad line is refused with its\n"
-         "number before anything is sent. Fields that change by nature are compared by form\n"
-         "(a number for a number): the clock's fields ($c:year, $c:month, $c:day, $c:hour,\n"
-         "$c:minute). --ignore CODE:FIELD adds one, by the field's name in the protocol view\n"
-         "($o:price), or every field of a reply (CODE:*).\n"
-         "The first difference is printed as dravlin-sim --replay prints it (request number,\n"
-         "code, transcript line, byte, expected and received), then every later one. Exit 0\n"
-         "when every reply matched, 1 when some differ, 11-30 for a link error.",
+         "TRANSCRIPT comes from trelvanda --record, the Protokol window or\n"
+         "dravlin --record. Only its request frames are sent again, one after the\n"
+         "other, each when the last was answered. The transcript is checked whole\n"
+         "first: a bad line is refused with its number before anything is sent.\n"
+         "Fields that change by nature are compared by form (a number for a number):\n"
+         "the clock's $c:year, $c:month, $c:day, $c:hour and $c:minute. --ignore\n"
+         "CODE:FIELD adds one, by the field's name in the protocol view ($o:price),\n"
+         "or every field of a reply (CODE:*).\n"
+         "The first difference is printed as dravlin-sim --replay prints it (request\n"
+         "number, code, transcript line, byte, expected and received), then every\n"
+         "later one. Exit 0 when every reply matched, 1 when some differ, 11-30 for a\n"
+         "link error.",
          play});
 }
 
