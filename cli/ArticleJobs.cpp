@@ -76,11 +76,11 @@ int sendArticles(CommandContext& context, const std::string& path,
                  const std::vector<ArticleRecord>& records,
                  const std::vector<RefusedLine>& refusedLines) {
     if (!refusedLines.empty()) {
-        context.output().note("articles", refusedLinesMessage(path, refusedLines));
+        context.output().note(refusedLinesMessage(path, refusedLines));
     }
     RegisterLink& link = context.registerLink();
     EcrSession& ecr = link.session();
-    std::size_t refused = 0;
+    std::vector<Result> refused;
     {
         ProgressLine progress(stderr, records.size(), "artikala");
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -91,23 +91,37 @@ int sendArticles(CommandContext& context, const std::string& path,
             try {
                 link.check();
             } catch (const Refusal& refusal) {
-                ++refused;
+                const std::string name = cp1250ToUtf8(records[i].name);
+                refused.push_back(Result{}
+                                      .add("article", static_cast<std::int64_t>(i + 1))
+                                      .add("name", name)
+                                      .add("status", std::int64_t{refusal.status})
+                                      .add("text", cp1250ToUtf8(statusText(refusal.status))));
                 progress.finish();
-                context.output().note("articles", "artikal " + std::to_string(i + 1) + " (" +
-                                                      cp1250ToUtf8(records[i].name) +
-                                                      ") odbijen, " + refusalText(refusal.status));
+                context.output().note("artikal " + std::to_string(i + 1) + " (" + name +
+                                      ") odbijen, " + refusalText(refusal.status));
             }
             progress.advance(i + 1);
         }
     }
+    std::vector<Result> skipped;
+    for (const RefusedLine& line : refusedLines) {
+        skipped.push_back(Result{}.add("line", std::int64_t{line.line}).add("reason", line.reason));
+    }
     Result result;
     result.add("sent", static_cast<std::int64_t>(records.size()))
-        .add("refused", static_cast<std::int64_t>(refused))
+        .add("refused", static_cast<std::int64_t>(refused.size()))
         .add("file", path);
-    result.line(std::to_string(records.size()) + " artikala poslato, " + std::to_string(refused) +
-                " odbijeno");
+    if (!refused.empty()) {
+        result.add("refusedArticles", refused);
+    }
+    if (!skipped.empty()) {
+        result.add("skippedLines", skipped);
+    }
+    result.line(std::to_string(records.size()) + " artikala poslato, " +
+                std::to_string(refused.size()) + " odbijeno");
     context.output().result("articles", result);
-    return refused == 0 ? kExitDone : kExitRefused;
+    return refused.empty() ? kExitDone : kExitRefused;
 }
 
 int loadArticles(CommandContext& context, const std::string& path) {

@@ -1,11 +1,25 @@
 #include "Command.h"
 
+#include "PortMap.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace dravlin::cli {
 
 RegisterLink& CommandContext::registerLink() {
     if (!register_) {
+        // As the tester does at "Povezi": a hand-edited map may hold lines it cannot use; the
+        // others count, and the user is told.
+        const std::string variable = "DRAVLIN_COM" + std::to_string(link_.port);
+        const char* set = std::getenv(variable.c_str());
+        if (link_.device.empty() && (set == nullptr || *set == '\0')) {
+            const std::string file = PortMap::defaultFile();
+            const PortMap map = PortMap::load(file);
+            for (const std::string& problem : map.problems()) {
+                output_.note(file + ", " + problem + ": red se ne uzima u obzir");
+            }
+        }
         register_ = std::make_unique<RegisterLink>(link_);
     }
     return *register_;

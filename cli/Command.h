@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failures.h"
 #include "Output.h"
 #include "RegisterLink.h"
 
@@ -9,16 +10,6 @@
 #include <vector>
 
 namespace dravlin::cli {
-
-// The command line could not be understood; the text says what to change.
-struct UsageError {
-    std::string text;
-};
-
-// A file named on the command line could not be read or written.
-struct FileError {
-    std::string text;
-};
 
 // What a command is given: its words after the command's name, the output, and the register,
 // reached only when the command first asks for it (a bad argument is refused before that).

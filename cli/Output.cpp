@@ -107,13 +107,7 @@ void Output::failure(const std::string& command, const Failure& failure) {
     std::fflush(err_);
 }
 
-void Output::note(const std::string& command, const std::string& text) {
-    if (json_) {
-        std::fprintf(out_, "{\"command\":%s,\"note\":%s}\n", jsonString(command).c_str(),
-                     jsonString(text).c_str());
-        std::fflush(out_);
-        return;
-    }
+void Output::note(const std::string& text) {
     std::fprintf(err_, "%s\n", text.c_str());
     std::fflush(err_);
 }

@@ -23,9 +23,9 @@ public:
     bool json() const { return json_; }
     void result(const std::string& command, const Result& result);
     void failure(const std::string& command, const Failure& failure);
-    // A note for a person on standard error (refused lines of a load); in JSON mode a
-    // {"command": ..., "note": ...} object.
-    void note(const std::string& command, const std::string& text);
+    // A note for a person on standard error, in both modes (a refused article of a load, a port
+    // map line not understood): standard output keeps one object a result for scripts.
+    void note(const std::string& text);
 
 private:
     bool json_;

@@ -47,7 +47,7 @@ RegisterLink::RegisterLink(const LinkOptions& options)
         if (const std::string problem =
                 transcript_.open(options.recordFile, recordingNote(options, device));
             !problem.empty()) {
-            throw CommError{kErrorOpeningFile, problem};
+            throw FileError{problem};
         }
     }
     connection_.connect(settingsFor(options));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EcrConnection.h"
+#include "Failures.h"
 #include "LineEvent.h"
 #include "Transcript.h"
 
@@ -18,16 +19,11 @@ struct LinkOptions {
     std::string recordFile;
 };
 
-// A command the register refused, with its status.
-struct Refusal {
-    int status = 0;
-};
-
 // The register, logged on as "Povezi" does it, with the line taped for --record and for play.
 class RegisterLink {
 public:
-    // @throws CommError as the connection raised it; kErrorOpeningFile when the transcript
-    //         cannot be created (with the reason), before anything is opened
+    // @throws CommError as the connection raised it; FileError when the transcript cannot be
+    //         created, before anything is opened
     explicit RegisterLink(const LinkOptions& options);
     ~RegisterLink();
 

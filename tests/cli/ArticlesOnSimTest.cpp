@@ -86,6 +86,19 @@ TEST(ArticlesOnSimTest, ARefusedArticleIsReportedAndTheLoadGoesOn) {
     EXPECT_EQ(run.out, "3 artikala poslato, 1 odbijeno\n");
     EXPECT_EQ(runCli({"--port", sim.device(), "articles", "read", saved.string()}).exitCode, 0);
     EXPECT_EQ(fileText(saved), "Prvi,100,0,1,0\r\nTreci,300,0,2,0\r\n");
+
+    // A script gets them in the one result, and the file's lines that were never sent.
+    simtest::SimProcess fresh(simArgs({"--articles", "0"}));
+    ASSERT_FALSE(fresh.device().empty()) << fresh.startText();
+    writeFile(load, "Prvi,1.00,1,0\nLosa stopa,2.00,99,0\nBad\x1BName,1.00,1,0\n");
+    const CliRun json =
+        runCli({"--port", fresh.device(), "--json", "articles", "load", load.string()});
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_EQ(json.out, R"({"command":"articles","sent":2,"refused":1,"file":")" + load.string() +
+                            R"(","refusedArticles":[{"article":2,"name":"Losa stopa","status":116,)"
+                            R"("text":"Pogresna poreska stopa"}],"skippedLines":[{"line":3,)"
+                            R"("reason":"naziv artikla sadrzi nedozvoljen znak 0x1B"}]})"
+                            "\n");
     std::filesystem::remove(load);
     std::filesystem::remove(saved);
 }

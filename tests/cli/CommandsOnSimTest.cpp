@@ -199,6 +199,26 @@ TEST(CommandsOnSimTest, ARefusalNamesTheRegistersStatusForAPersonAndForAScript) 
                         "\n");
 }
 
+// COM1 through the user's port map, as every program of ours resolves it; a line the map cannot
+// use is named, as the tester names it at "Povezi", and the others count.
+TEST(CommandsOnSimTest, ThePortMapChoosesTheDeviceAndItsBadLinesAreNamed) {
+    simtest::SimProcess sim(simArgs());
+    ASSERT_FALSE(sim.device().empty()) << sim.startText();
+    const auto config = scratch("xdg");
+    std::filesystem::create_directories(config / "dravlin");
+    writeFile(config / "dravlin" / "ports", "COM1 = " + sim.device() + "\nCOM2 /dev/ttyS9\n");
+    const std::string before = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("DRAVLIN_COM1");
+    const CliRun run = runCli({"clock"});
+    before.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.rfind((config / "dravlin" / "ports").string() + ", line 2: ", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find(": red se ne uzima u obzir\n"), std::string::npos) << run.err;
+    std::filesystem::remove_all(config);
+}
+
 TEST(CommandsOnSimTest, TheMemoryDumpWritesTheAreaWhole) {
     simtest::SimProcess sim(simArgs());
     ASSERT_FALSE(sim.device().empty()) << sim.startText();
