@@ -13,7 +13,8 @@ namespace dravlin::cli {
 
 namespace {
 
-constexpr const char* kPlayUsage = "play [--ignore CODE:FIELD]... TRANSCRIPT";
+constexpr const char* kPlayUsage =
+    "play [--ignore CODE:FIELD]... [--allow-fiscalization] TRANSCRIPT";
 
 struct FoundDifference {
     std::size_t request = 0; // from 1
@@ -63,7 +64,24 @@ PlayScript loadScript(const std::string& path) {
     return script;
 }
 
+// Requests a register cannot take back: played on a shop's register by mistake, they would make
+// it fiscal for good.
+constexpr const char* kIrreversible[] = {"#k", "#u"};
+
+void refuseIrreversible(const std::string& path, const PlayScript& script) {
+    for (const PlayStep& step : script.steps) {
+        for (const char* code : kIrreversible) {
+            if (step.payload.rfind(code, 0) == 0) {
+                throw UsageError{path + ", line " + std::to_string(step.line) + ": " + code +
+                                 " cannot be undone on a register; --allow-fiscalization "
+                                 "plays it"};
+            }
+        }
+    }
+}
+
 int play(CommandContext& context) {
+    const bool fiscalization = context.takeFlag("--allow-fiscalization");
     std::vector<IgnoredField> ignored = defaultIgnoredFields();
     for (const std::string& text : context.takeOption("--ignore")) {
         const std::optional<IgnoredField> field = parseIgnoredField(text);
@@ -74,6 +92,9 @@ int play(CommandContext& context) {
     }
     context.expectWords(1, 1, kPlayUsage);
     const PlayScript script = loadScript(context.args()[0]);
+    if (!fiscalization) {
+        refuseIrreversible(context.args()[0], script);
+    }
 
     RegisterLink& link = context.registerLink();
     std::string received;
@@ -162,7 +183,10 @@ void addPlayCommand(std::vector<CommandSpec>& specs) {
          "The first difference is printed as dravlin-sim --replay prints it (request\n"
          "number, code, transcript line, byte, expected and received), then every\n"
          "later one. Exit 0 when every reply matched, 1 when some differ, 11-30 for a\n"
-         "link error.",
+         "link error.\n"
+         "A transcript that fiscalizes the register (#k) or writes its fiscal memory's\n"
+         "identifier (#u) is refused, as neither can be undone, unless\n"
+         "--allow-fiscalization is given.",
          play});
 }
 

@@ -80,9 +80,10 @@ TEST(ExitCodeTest, HelpNamesEveryExitStatus) {
     }
     const CliRun play = runCli({"play", "--help"});
     EXPECT_EQ(play.exitCode, 0);
-    EXPECT_EQ(
-        play.out.rfind("Usage: dravlin [options] play [--ignore CODE:FIELD]... TRANSCRIPT\n", 0),
-        0u)
+    EXPECT_EQ(play.out.rfind("Usage: dravlin [options] play [--ignore CODE:FIELD]... "
+                             "[--allow-fiscalization] TRANSCRIPT\n",
+                             0),
+              0u)
         << play.out;
 }
 

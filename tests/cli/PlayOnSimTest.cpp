@@ -119,6 +119,29 @@ TEST(PlayOnSimTest, ATranscriptWithABadLineIsRefusedWithItsNumberBeforeAnythingI
     std::filesystem::remove(transcript);
 }
 
+// Fiscalization cannot be undone: a transcript that holds it is played only when asked for.
+TEST(PlayOnSimTest, ATranscriptThatFiscalizesIsPlayedOnlyWhenAllowed) {
+    simtest::SimProcess sim(simArgs());
+    ASSERT_FALSE(sim.device().empty()) << sim.startText();
+    const auto transcript = scratch("fiscal.txt");
+    ASSERT_EQ(
+        runCli({"--port", sim.device(), "--record", transcript.string(), "send", "#u1234567890\n"})
+            .exitCode,
+        0);
+    simtest::SimProcess fresh(simArgs());
+    ASSERT_FALSE(fresh.device().empty()) << fresh.startText();
+    const CliRun refused = runCli({"--port", fresh.device(), "play", transcript.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "dravlin: " + transcript.string() +
+                               ", line 7: #u cannot be undone on a register; "
+                               "--allow-fiscalization plays it\n");
+    const CliRun allowed =
+        runCli({"--port", fresh.device(), "play", "--allow-fiscalization", transcript.string()});
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+    EXPECT_EQ(allowed.out, "play: clean, all 1 requests matched the transcript\n");
+    std::filesystem::remove(transcript);
+}
+
 // The register hangs up after three replies, in the middle of the walk's 21 requests.
 TEST(PlayOnSimTest, ALinkLostDuringPlayExitsWithTheLinkErrorsCode) {
     const auto transcript = scratch("lost.txt");
