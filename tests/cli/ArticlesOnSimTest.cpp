@@ -133,6 +133,26 @@ TEST(ArticlesOnSimTest, ALoadStoppedByCtrlCLeavesExactlyTheArticlesSent) {
     std::filesystem::remove(saved);
 }
 
+// On a terminal the count, the rate and the time left are rewritten in place on one line, which
+// is cleared before the result; the stop line stands alone.
+TEST(ArticlesOnSimTest, ATerminalSeesTheProgressLine) {
+    simtest::SimProcess sim(simArgs({"--articles", "0", "--baud", "9600"}));
+    ASSERT_FALSE(sim.device().empty()) << sim.startText();
+    const auto load = scratch("progress.txt");
+    writeFile(load, loadFile(2000));
+    const CliRun run =
+        runCli({"--port", sim.device(), "articles", "load", load.string()}, 1500, Errors::Terminal);
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(
+        std::regex_search(run.err, std::regex("\r\x1B\\[K[0-9]+ / 2000 artikala  [0-9.]+/s  left "
+                                              "[0-9]+:[0-9][0-9]")))
+        << run.err;
+    EXPECT_TRUE(
+        std::regex_search(run.err, std::regex("\r\x1B\\[Kdravlin: stopped after [0-9]+ / 2000\n$")))
+        << run.err;
+    std::filesystem::remove(load);
+}
+
 TEST(ArticlesOnSimTest, AReadStoppedByCtrlCWritesNoFile) {
     simtest::SimProcess sim(simArgs({"--articles", "400", "--baud", "9600"}));
     ASSERT_FALSE(sim.device().empty()) << sim.startText();

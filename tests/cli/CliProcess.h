@@ -8,13 +8,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -33,8 +36,12 @@ struct CliRun {
     std::string err;
 };
 
+enum class Errors { Pipe, Terminal };
+
 // Runs dravlin with args. interruptAfterMs: SIGINT that long after the start, as Ctrl+C would.
-inline CliRun runCli(std::vector<std::string> args, int interruptAfterMs = -1) {
+// Errors::Terminal puts its standard error on a pseudo-terminal, as a person at a shell sees it.
+inline CliRun runCli(std::vector<std::string> args, int interruptAfterMs = -1,
+                     Errors errors = Errors::Pipe) {
     args.insert(args.begin(), DRAVLIN_CLI_PATH);
     std::vector<char*> argv;
     for (auto& arg : args) {
@@ -43,8 +50,23 @@ inline CliRun runCli(std::vector<std::string> args, int interruptAfterMs = -1) {
     argv.push_back(nullptr);
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
+    if (pipe(out) != 0) {
         throw std::runtime_error("pipe");
+    }
+    if (errors == Errors::Pipe) {
+        if (pipe(err) != 0) {
+            throw std::runtime_error("pipe");
+        }
+    } else {
+        err[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (err[0] < 0 || grantpt(err[0]) != 0 || unlockpt(err[0]) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        err[1] = ::open(ptsname(err[0]), O_RDWR | O_NOCTTY);
+        termios raw{};
+        tcgetattr(err[1], &raw);
+        cfmakeraw(&raw);
+        tcsetattr(err[1], TCSANOW, &raw);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -82,6 +104,7 @@ inline CliRun runCli(std::vector<std::string> args, int interruptAfterMs = -1) {
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
                 char buffer[4096];
+                // A pseudo-terminal whose other side has closed reads EIO: its end.
                 const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
                 if (n <= 0) {
                     ::close(fds[i].fd);

@@ -1,6 +1,8 @@
 // play: a recorded transcript sent again to a register, every reply compared with the recorded one.
 #include "CliProcess.h"
 
+#include <regex>
+
 using namespace clitest;
 
 namespace {
@@ -117,6 +119,29 @@ TEST(PlayOnSimTest, ATranscriptWithABadLineIsRefusedWithItsNumberBeforeAnythingI
         EXPECT_FALSE(std::filesystem::exists(record));
     }
     std::filesystem::remove(transcript);
+}
+
+// On a slow line Ctrl+C comes while the walk is replayed; play stops between two requests.
+TEST(PlayOnSimTest, PlayStoppedByCtrlCSaysWhereItStopped) {
+    const auto transcript = scratch("stop.txt");
+    const auto backup = scratch("stop-backup.txt");
+    {
+        simtest::SimProcess recorded(simArgs());
+        ASSERT_FALSE(recorded.device().empty()) << recorded.startText();
+        ASSERT_EQ(runCli({"--port", recorded.device(), "--record", transcript.string(), "articles",
+                          "read", backup.string()})
+                      .exitCode,
+                  0);
+    }
+    simtest::SimProcess slow(simArgs({"--baud", "1200"}));
+    ASSERT_FALSE(slow.device().empty()) << slow.startText();
+    const CliRun run = runCli({"--port", slow.device(), "play", transcript.string()}, 700);
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("dravlin: stopped after [0-9]+ / 21\n")))
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    std::filesystem::remove(transcript);
+    std::filesystem::remove(backup);
 }
 
 // Fiscalization cannot be undone: a transcript that holds it is played only when asked for.
