@@ -2,6 +2,8 @@
 #include "ClockText.h"
 #include "Command.h"
 #include "Cp1250Text.h"
+#include "EcrProtocol.h"
+#include "Errors.h"
 #include "ExitCodes.h"
 #include "LogoPicture.h"
 #include "LogoUpload.h"
@@ -151,6 +153,11 @@ int memory(CommandContext& context) {
         int percent = 0;
         // The hook runs between two chunks: a stop there leaves no exchange half done.
         ecr.setProgressHook([&](int value) {
+            // After the size and after each chunk: a refused chunk would leave zeros that pass
+            // for the register's bytes.
+            if (const int status = lastStatus(); status != 0) {
+                throw Refusal{status};
+            }
             if (value < 0 || value > 100) {
                 return;
             }
@@ -192,9 +199,18 @@ int logo(CommandContext& context) {
     }
     RegisterLink& link = context.registerLink();
     const std::size_t total = logo->rows.size();
+    std::size_t refused = 0;
     {
         ProgressLine progress(stderr, total, "redova");
         sendLogoRows(link.session(), logo->rows, [&](int sent) {
+            // A refused row does not stop the upload, as on the tester's screen; it is named.
+            if (const int status = lastStatus(); status != 0) {
+                ++refused;
+                progress.finish();
+                context.output().note("red " + std::to_string(sent) + " logoa odbijen, status " +
+                                      std::to_string(status) + ": " +
+                                      cp1250ToUtf8(statusText(status)));
+            }
             progress.advance(static_cast<std::size_t>(sent));
             if (stopRequested() && static_cast<std::size_t>(sent) < total) {
                 throw JobStopped{static_cast<std::size_t>(sent), total};
@@ -204,6 +220,7 @@ int logo(CommandContext& context) {
     link.check();
     context.output().result("logo", Result{}
                                         .add("rows", static_cast<std::int64_t>(total))
+                                        .add("refused", static_cast<std::int64_t>(refused))
                                         .line("logo poslat, " + std::to_string(total) + " redova"));
     return kExitDone;
 }

@@ -16,7 +16,7 @@ TEST(LogoOnSimTest, APictureOfTheRightSizeBecomesTheRegistersLogo) {
     const CliRun run =
         runCli({"--port", sim.device(), "--json", "logo", kResources + "/sample-logo.png"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "{\"command\":\"logo\",\"rows\":79}\n");
+    EXPECT_EQ(run.out, "{\"command\":\"logo\",\"rows\":79,\"refused\":0}\n");
     EXPECT_EQ(sim.lineWith("logo:"), "logo: " + (folder / "logo.pbm").string());
     std::filesystem::remove_all(folder);
 }
