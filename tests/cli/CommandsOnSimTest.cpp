@@ -24,7 +24,12 @@ std::vector<std::string> sentPayloads(const std::filesystem::path& transcript) {
     return payloads;
 }
 
+// In a case's arguments: a scratch file the command may write, and the test data folder.
+constexpr const char* kScratchFile = "@scratch";
+constexpr const char* kDataFolder = "@data/";
+
 struct CommandCase {
+    std::vector<std::string> sim;    // the emulator's options beyond the roll and a short busy time
     std::vector<std::string> before; // a command run first, when the job needs something there
     std::vector<std::string> args;
     // As the tester's screen sends them for the same job (the log-on ENQ comes first for both).
@@ -37,12 +42,14 @@ struct CommandCase {
 // back (the daily report, the tax rates) send these digits.
 const std::vector<CommandCase> kCases = {
     {{},
+     {},
      {"status"},
      {"$c", "$y1\x1F", "$y2\x1F"},
      "sat kase: 2026-12-16 10:30",
      R"("loggedOn":true,"clock":"2026-12-16 10:30","logo":false,"advertLines":false)"},
-    {{}, {"clock"}, {"$c"}, "2026-12-16 10:30", R"("year":2026,"month":12,"day":16,"hour":10)"},
+    {{}, {}, {"clock"}, {"$c"}, "2026-12-16 10:30", R"("year":2026,"month":12,"day":16,"hour":10)"},
     {{},
+     {},
      {"clock", "set", "2027-01-02 03:04"},
      {"#c27\x1F"
       "1\x1F"
@@ -52,11 +59,13 @@ const std::vector<CommandCase> kCases = {
      "sat kase postavljen na 2027-01-02 03:04",
      R"("clock":"2027-01-02 03:04")"},
     {{},
+     {},
      {"totals"},
      {"$t"},
      "rate1: 0.00",
      R"("rate1":{"hundredths":0,"text":"0.00"},"rate2":{"hundredths":0,"text":"0.00"})"},
     {{},
+     {},
      {"report", "daily"},
      {"$c", "#z26\x1F"
             "12\x1F"
@@ -65,8 +74,9 @@ const std::vector<CommandCase> kCases = {
             "30\x1F"},
      "dnevni izvestaj odstampan (2026-12-16 10:30)",
      R"("report":"daily","clock":"2026-12-16 10:30")"},
-    {{}, {"report", "snapshot"}, {"#w"}, "presek stanja odstampan", R"("report":"snapshot")"},
-    {{"report", "daily"},
+    {{}, {}, {"report", "snapshot"}, {"#w"}, "presek stanja odstampan", R"("report":"snapshot")"},
+    {{},
+     {"report", "daily"},
      {"report", "periodic", "2026-12-01", "2026-12-16", "--fiscal"},
      {"#o1\x1F"
       "26\x1F"
@@ -77,7 +87,8 @@ const std::vector<CommandCase> kCases = {
       "16\x1F"},
      "fiskalni periodicni izvestaj 2026-12-01 - 2026-12-16 odstampan",
      R"("from":"2026-12-01","to":"2026-12-16","fiscal":true)"},
-    {{"report", "daily"},
+    {{},
+     {"report", "daily"},
      {"report", "periodic", "2026-12-01", "2026-12-16"},
      {"#o0\x1F"
       "26\x1F"
@@ -89,17 +100,20 @@ const std::vector<CommandCase> kCases = {
      "nefiskalni periodicni izvestaj 2026-12-01 - 2026-12-16 odstampan",
      R"("fiscal":false)"},
     {{},
+     {},
      {"articles", "erase", "Hleb beli"},
      {"#dHleb beli\n"},
      "artikal Hleb beli obrisan",
      R"("erased":"Hleb beli")"},
-    {{}, {"articles", "erase", "--all"}, {"%a"}, "svi artikli obrisani", R"("erased":"all")"},
+    {{}, {}, {"articles", "erase", "--all"}, {"%a"}, "svi artikli obrisani", R"("erased":"all")"},
     {{},
+     {},
      {"header", "read"},
      {"$h"},
      "1 [2x] DRAVLIN",
      R"("lines":[{"text":"DRAVLIN","double":true},{"text":"Virtuelna kasa","double":false})"},
     {{},
+     {},
      {"header", "write", "--double", "1", "DRAVLIN", "Kasa"},
      {"#hDRAVLIN\nKasa\n\n\n\n1\x1F"
       "0\x1F"
@@ -109,11 +123,13 @@ const std::vector<CommandCase> kCases = {
      "zaglavlje upisano",
      R"("written":true)"},
     {{},
+     {},
      {"rates", "read"},
      {"$v"},
      "20.00  10.00  0.00  0.00  0.00  0.00  0.00  0.00  0.00",
      R"("rate1":{"hundredths":2000,"text":"20.00"},"rate2":{"hundredths":1000,"text":"10.00"})"},
     {{},
+     {},
      {"rates", "write", "20", "10,5"},
      {"$c", "#v26\x1F"
             "12\x1F"
@@ -124,6 +140,7 @@ const std::vector<CommandCase> kCases = {
      "poreske stope upisane",
      R"("rate2":{"hundredths":1050,"text":"10.50"})"},
     {{},
+     {},
      {"send", "$y1\x1F"},
      {"$y1\x1F"},
      "< done, status 0: Operacija je uspesna",
@@ -134,7 +151,7 @@ const std::vector<CommandCase> kCases = {
 // never finds what an earlier one left.
 class PreparedSim {
 public:
-    explicit PreparedSim(const CommandCase& row) : sim_(simArgs({"--busy-ms", "10"})) {
+    explicit PreparedSim(const CommandCase& row) : sim_(simArgs(withBusy(row.sim))) {
         if (sim_.device().empty()) {
             ADD_FAILURE() << sim_.startText();
             return;
@@ -152,11 +169,30 @@ public:
     const std::string& device() const { return sim_.device(); }
 
 private:
+    static std::vector<std::string> withBusy(std::vector<std::string> options) {
+        options.insert(options.end(), {"--busy-ms", "10"});
+        return options;
+    }
+
     simtest::SimProcess sim_;
 };
 
+// The placeholders of a text filled in.
+std::string filled(std::string text, const std::string& scratchFile) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{kScratchFile, scratchFile},
+          std::pair<std::string, std::string>{kDataFolder, std::string(CLI_TEST_DATA) + "/"}}) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+            text.replace(at, mark.size(), value);
+            at += value.size();
+        }
+    }
+    return text;
+}
+
 TEST(CommandsOnSimTest, EachCommandSendsTheScreensRequestsAndPrintsItsResult) {
     const auto transcript = scratch("command.txt");
+    const auto written = scratch("command-file");
     for (const CommandCase& row : kCases) {
         SCOPED_TRACE(row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : ""));
         {
@@ -165,21 +201,26 @@ TEST(CommandsOnSimTest, EachCommandSendsTheScreensRequestsAndPrintsItsResult) {
             human.insert(human.end(), row.args.begin(), row.args.end());
             const CliRun run = runCli(human);
             EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_NE(run.out.find(row.human + "\n"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(filled(row.human, written.string()) + "\n"), std::string::npos)
+                << run.out;
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(sentPayloads(transcript), row.requests);
         }
         PreparedSim sim(row);
         std::vector<std::string> json{"--port", sim.device(), "--json"};
-        json.insert(json.end(), row.args.begin(), row.args.end());
+        for (const std::string& arg : row.args) {
+            json.push_back(filled(arg, written.string()));
+        }
         const CliRun scripted = runCli(json);
         EXPECT_EQ(scripted.exitCode, 0) << scripted.out;
         EXPECT_EQ(scripted.out.rfind("{\"command\":\"" + row.args[0] + "\"", 0), 0u)
             << scripted.out;
-        EXPECT_NE(scripted.out.find(row.json), std::string::npos) << scripted.out;
+        EXPECT_NE(scripted.out.find(filled(row.json, written.string())), std::string::npos)
+            << scripted.out;
         EXPECT_EQ(std::count(scripted.out.begin(), scripted.out.end(), '\n'), 1) << scripted.out;
     }
     std::filesystem::remove(transcript);
+    std::filesystem::remove(written);
 }
 
 TEST(CommandsOnSimTest, ARefusalNamesTheRegistersStatusForAPersonAndForAScript) {
