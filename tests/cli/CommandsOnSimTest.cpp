@@ -139,6 +139,27 @@ const std::vector<CommandCase> kCases = {
             "2000\t1050\t0\t0\t0\t0\t0\t0\t0\t"},
      "poreske stope upisane",
      R"("rate2":{"hundredths":1050,"text":"10.50"})"},
+    {{"--articles", "2"},
+     {},
+     {"articles", "read", kScratchFile},
+     {"$o\n4\x1F", "$o\n2\x1F", "$oHleb beli\n4\x1F"},
+     "2 artikala snimljeno u @scratch",
+     R"("articles":2,"file":"@scratch")"},
+    {{"--articles", "0"},
+     {},
+     {"articles", "load", "@data/one-article.txt"},
+     {"#rHleb\n4550\t2\x1F"
+      "0\x1F"},
+     "1 artikala poslato, 0 odbijeno",
+     R"("sent":1,"refused":0)"},
+    {{},
+     {},
+     {"memory", "fiscal", kScratchFile},
+     {"$q2\x1F", "$q2\x1F"
+                 "128\x1F"
+                 "0\t"},
+     "64 bajtova snimljeno u @scratch",
+     R"("area":"fiscal","bytes":64,"file":"@scratch")"},
     {{},
      {},
      {"send", "$y1\x1F"},
@@ -198,7 +219,9 @@ TEST(CommandsOnSimTest, EachCommandSendsTheScreensRequestsAndPrintsItsResult) {
         {
             PreparedSim sim(row);
             std::vector<std::string> human{"--port", sim.device(), "--record", transcript.string()};
-            human.insert(human.end(), row.args.begin(), row.args.end());
+            for (const std::string& arg : row.args) {
+                human.push_back(filled(arg, written.string()));
+            }
             const CliRun run = runCli(human);
             EXPECT_EQ(run.exitCode, 0) << run.err;
             EXPECT_NE(run.out.find(filled(row.human, written.string()) + "\n"), std::string::npos)
