@@ -98,6 +98,12 @@ int play(CommandContext& context) {
 
     RegisterLink& link = context.registerLink();
     std::string received;
+    // The link outlives this job: it must not call back into it once the job has ended, however
+    // it ends.
+    struct WatcherScope {
+        RegisterLink& link;
+        ~WatcherScope() { link.setWatcher({}); }
+    } scope{link};
     link.setWatcher([&received](const LineEvent& event) {
         if (event.direction == LineDirection::Received) {
             received += event.bytes;
@@ -111,7 +117,6 @@ int play(CommandContext& context) {
         ProgressLine progress(stderr, total, "zahteva");
         for (std::size_t i = 0; i < total; ++i) {
             if (stopRequested()) {
-                link.setWatcher({});
                 throw JobStopped{i, total};
             }
             const PlayStep& step = script.steps[i];
@@ -130,8 +135,6 @@ int play(CommandContext& context) {
             progress.advance(i + 1);
         }
     }
-    link.setWatcher({});
-
     Result result;
     std::vector<Result> rows;
     for (const FoundDifference& found : differences) {

@@ -151,6 +151,11 @@ int memory(CommandContext& context) {
     {
         ProgressLine progress(stderr, 100, "%");
         int percent = 0;
+        // The session outlives this job: its hook must not reach back into it afterwards.
+        struct HookScope {
+            EcrSession& ecr;
+            ~HookScope() { ecr.setProgressHook({}); }
+        } scope{ecr};
         // The hook runs between two chunks: a stop there leaves no exchange half done.
         ecr.setProgressHook([&](int value) {
             // After the size and after each chunk: a refused chunk would leave zeros that pass
@@ -168,7 +173,6 @@ int memory(CommandContext& context) {
             }
         });
         bytes = ecr.readMemoryArea(area, size);
-        ecr.setProgressHook({});
     }
     link.check();
     const std::string path = words[1];
