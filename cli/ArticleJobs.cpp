@@ -50,9 +50,8 @@ int readArticles(CommandContext& context, const std::string& path) {
     } catch (const NoArticles&) {
         empty = true;
     }
+    // The walk raises when it cannot reach the last article; this holds whatever it becomes.
     if (!empty && !ecr.articlesComplete()) {
-        // The walk ended on a refusal before the last article.
-        link.check();
         throw CommError{kErrorSync, "the article walk did not reach the last article"};
     }
     std::ostringstream list(std::ios::binary);
