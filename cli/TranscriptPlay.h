@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Transcript.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dravlin::cli {
+
+// The host side of a recorded line as requests to send again, each with the reply that answered
+// it. Plain logic, no link: the play command drives it.
+
+struct RecordedReply {
+    std::string frame;                              // ESC P ... ESC backslash, as received
+    std::vector<std::pair<int, std::size_t>> lines; // each transcript line and where its bytes
+                                                    // start in the frame
+};
+
+struct PlayStep {
+    std::string payload; // the request between ESC P and its checksum
+    int line = 0;        // where the request stands in the transcript
+    std::optional<RecordedReply> reply;
+};
+
+struct PlayScript {
+    std::vector<PlayStep> steps;
+    std::string error; // "line 12: ..." for a transcript that cannot be played; nothing sent then
+};
+
+// Every request frame the host wrote, in order; ENQ polls and other bytes are the engine's own
+// and are not sent again. A request that is not a whole frame with matching checksum digits
+// refuses the whole transcript, as does one with no request at all.
+PlayScript playScriptOf(const TranscriptContent& transcript);
+
+// A reply field compared by its form (a number, whatever its value), not by its bytes.
+struct IgnoredField {
+    std::string code;  // the request's code, as "$c"
+    std::string field; // the field's name in the command catalogue, or "*" for every field
+};
+
+// The clock's fields: they change by nature. This protocol's replies carry no receipt or report
+// numbers; --ignore adds what a register of another firmware needs.
+std::vector<IgnoredField> defaultIgnoredFields();
+// "CODE:FIELD"; none when it is not of that form.
+std::optional<IgnoredField> parseIgnoredField(const std::string& text);
+
+struct ReplyDifference {
+    std::size_t byte = 0; // from 1, in the recorded reply frame (ESC is 1)
+    int line = 0;         // the transcript line holding that byte
+    std::string expected; // "0x30 '0'", or "the end of the frame"
+    std::string received;
+};
+
+// Compares a reply frame with the recorded one, payload by payload (so the checksum digits of a
+// frame whose ignored fields differ do not count). None when they match.
+std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
+                                            const RecordedReply& recorded,
+                                            const std::string& receivedFrame,
+                                            const std::vector<IgnoredField>& ignored);
+
+// "0x30 '0'" for a printable byte, "0x1F" otherwise.
+std::string describeByte(char c);
+
+} // namespace dravlin::cli

@@ -1,0 +1,177 @@
+// The comparison of a reply with the recorded one, and what a transcript gives to play.
+#include "TranscriptPlay.h"
+#include "Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace dravlin;
+using namespace dravlin::cli;
+
+namespace {
+
+RecordedReply recorded(const std::string& payload, int line = 8) {
+    return {wrapFrame(payload), {{line, 0}}};
+}
+
+struct CompareCase {
+    const char* what;
+    std::string request;
+    std::string expected; // payloads
+    std::string received;
+    std::vector<IgnoredField> ignored;
+    std::size_t byte; // 0: no difference
+    std::string wanted;
+    std::string got;
+};
+
+TEST(TranscriptPlayTest, RepliesDifferOnlyWhereTheirBytesDoUnlessComparedByForm) {
+    const std::vector<CompareCase> cases = {
+        {"same bytes", "$y1\x1F", "$Y0\x1F", "$Y0\x1F", {}, 0, "", ""},
+        {"a clock of another day, by form", "$c",
+         "$C26\x1F"
+         "12\x1F"
+         "16\x1F"
+         "3\x1F"
+         "37\x1F",
+         "$C31\x1F"
+         "7\x1F"
+         "8\x1F"
+         "19\x1F"
+         "45\x1F",
+         defaultIgnoredFields(), 0, "", ""},
+        {"the clock compared by value when nothing is ignored",
+         "$c",
+         "$C26\x1F"
+         "12\x1F",
+         "$C27\x1F"
+         "12\x1F",
+         {},
+         6,
+         "0x36 '6'",
+         "0x37 '7'"},
+        {"a clock field that is no number differs", "$c", "$C26\x1F", "$Cxx\x1F",
+         defaultIgnoredFields(), 5, "0x32 '2'", "0x78 'x'"},
+        {"a price, after the name and its LF",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OKrompir\n9900\t2\x1F",
+         {},
+         13,
+         "0x38 '8'",
+         "0x39 '9'"},
+        {"a price ignored by --ignore",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OKrompir\n99000\t2\x1F",
+         {{"$o", "price"}},
+         0,
+         "",
+         ""},
+        {"every field of a code ignored",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OKrompir\n9900\t3\x1F",
+         {{"$o", "*"}},
+         0,
+         "",
+         ""},
+        {"an ignored field of another code still counts",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t",
+         "$OKrompir\n9900\t",
+         {{"$c", "*"}},
+         13,
+         "0x38 '8'",
+         "0x39 '9'"},
+        {"a refusal where the register did it",
+         "*x",
+         "*x",
+         "#Z*\n58\x1F",
+         {},
+         3,
+         "0x2A '*'",
+         "0x23 '#'"},
+        {"another status", "*x", "#Z*\n58\x1F", "#Z*\n57\x1F", {}, 8, "0x38 '8'", "0x37 '7'"},
+        {"a reply cut short",
+         "$v",
+         "$V2000\t1000\t",
+         "$V2000\t",
+         {},
+         10,
+         "0x31 '1'",
+         "the end of the frame"},
+    };
+    for (const CompareCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        const std::optional<ReplyDifference> found =
+            compareReply(row.request, recorded(row.expected), wrapFrame(row.received), row.ignored);
+        if (row.byte == 0) {
+            EXPECT_FALSE(found.has_value()) << found->byte;
+            continue;
+        }
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->byte, row.byte);
+        EXPECT_EQ(found->line, 8);
+        EXPECT_EQ(found->expected, row.wanted);
+        EXPECT_EQ(found->received, row.got);
+    }
+}
+
+// A reply read in two runs: a difference in the second run is on the second run's line.
+TEST(TranscriptPlayTest, ADifferenceIsOnTheLineThatHoldsItsByte) {
+    std::istringstream text("# Dravlin line transcript, version 1\n"
+                            "1 > 1B 50 24 63 42 38 1B 5C\n"
+                            "2 < 1B 50 24 43 32 36 1F\n"
+                            "3 < 31 32 1F 39 38 1B 5C\n");
+    const PlayScript script = playScriptOf(readTranscript(text));
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.steps.size(), 1u);
+    EXPECT_EQ(script.steps[0].payload, "$c");
+    EXPECT_EQ(script.steps[0].line, 2);
+    ASSERT_TRUE(script.steps[0].reply.has_value());
+    const std::optional<ReplyDifference> found = compareReply("$c", *script.steps[0].reply,
+                                                              wrapFrame("$C26\x1F"
+                                                                        "13\x1F"),
+                                                              {});
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->byte, 9u);
+    EXPECT_EQ(found->line, 4);
+}
+
+TEST(TranscriptPlayTest, OnlyRequestFramesArePlayedAndEachKeepsItsReply) {
+    std::istringstream text("1 > 05\n"
+                            "2 < 41\n"
+                            "3 > 1B 50 2A 78 41 44 1B 5C\n"
+                            "4 > 05\n"
+                            "5 < C1\n"
+                            "6 < 1B 50 23 5A 2A 0A 35 38 1F 42 34 1B 5C\n"
+                            "7 > 1B 50 24 63 42 38 1B 5C\n");
+    const PlayScript script = playScriptOf(readTranscript(text));
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].payload, "*x");
+    ASSERT_TRUE(script.steps[0].reply.has_value());
+    EXPECT_EQ(script.steps[0].reply->frame, wrapFrame("#Z*\n58\x1F"));
+    EXPECT_EQ(script.steps[0].reply->lines, (std::vector<std::pair<int, std::size_t>>{{6, 0}}));
+    EXPECT_EQ(script.steps[1].payload, "$c");
+    EXPECT_FALSE(script.steps[1].reply.has_value());
+}
+
+TEST(TranscriptPlayTest, ATranscriptWithoutRequestsCannotBePlayed) {
+    std::istringstream text("1 > 05\n2 < 41\n");
+    EXPECT_EQ(playScriptOf(readTranscript(text)).error, "the transcript holds no request");
+}
+
+TEST(TranscriptPlayTest, AnIgnoredFieldIsCodeColonField) {
+    const std::optional<IgnoredField> price = parseIgnoredField("$o:price");
+    ASSERT_TRUE(price.has_value());
+    EXPECT_EQ(price->code, "$o");
+    EXPECT_EQ(price->field, "price");
+    for (const char* bad : {"", "$o", "$o:", ":price"}) {
+        EXPECT_FALSE(parseIgnoredField(bad).has_value()) << bad;
+    }
+}
+
+} // namespace
