@@ -85,17 +85,6 @@ int lineOfByte(const RecordedReply& recorded, std::size_t index) {
 
 } // namespace
 
-std::string describeByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    char text[16];
-    if (byte >= 0x20 && byte < 0x7F) {
-        std::snprintf(text, sizeof text, "0x%02X '%c'", byte, c);
-    } else {
-        std::snprintf(text, sizeof text, "0x%02X", byte);
-    }
-    return text;
-}
-
 PlayScript playScriptOf(const TranscriptContent& transcript) {
     PlayScript script;
     std::vector<std::pair<int, std::string>> received;

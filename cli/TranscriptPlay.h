@@ -60,7 +60,4 @@ std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
                                             const std::string& receivedFrame,
                                             const std::vector<IgnoredField>& ignored);
 
-// "0x30 '0'" for a printable byte, "0x1F" otherwise.
-std::string describeByte(char c);
-
 } // namespace dravlin::cli

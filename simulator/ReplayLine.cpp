@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Text.h"
+#include "Transcript.h"
 
 #include <cstdio>
 
@@ -18,17 +19,6 @@ bool isFrame(const std::string& bytes) {
 
 bool isPoll(const std::string& bytes) {
     return bytes.size() == 1 && bytes[0] == ctl::ENQ;
-}
-
-std::string describeByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    char text[16];
-    if (byte >= 0x20 && byte < 0x7F) {
-        std::snprintf(text, sizeof text, "0x%02X '%c'", byte, c);
-    } else {
-        std::snprintf(text, sizeof text, "0x%02X", byte);
-    }
-    return text;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Transcript.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace dravlin {
@@ -145,6 +146,17 @@ TranscriptContent readTranscript(std::istream& in) {
         content.lineNumbers.push_back(number);
     }
     return content;
+}
+
+std::string describeByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    char text[16];
+    if (byte >= 0x20 && byte < 0x7F) {
+        std::snprintf(text, sizeof text, "0x%02X '%c'", byte, c);
+    } else {
+        std::snprintf(text, sizeof text, "0x%02X", byte);
+    }
+    return text;
 }
 
 } // namespace dravlin

@@ -51,4 +51,8 @@ struct TranscriptContent {
 
 TranscriptContent readTranscript(std::istream& in);
 
+// How a difference names a byte, alike on both ends of a replay: "0x30 '0'" for a printable byte,
+// "0x1F" otherwise.
+std::string describeByte(char c);
+
 } // namespace dravlin
