@@ -5,6 +5,11 @@
  * written in C or C++. This header is the library's whole interface and its manual; it compiles
  * as C89, C99 and C++.
  *
+ * On Windows: copy Dravlin.dll beside the program; it needs no other DLL. Load it with LoadLibrary
+ * from the program's own folder and GetProcAddress by the entries' plain names, or link it: with
+ * MinGW-w64 through libDravlin.dll.a (-lDravlin), with MSVC through an import library made from
+ * the shipped export list (lib /def:Dravlin.def /machine:x64 /out:Dravlin.lib). Port n is COMn.
+ *
  * Conventions shared by every entry
  * ---------------------------------
  * Calls:      C linkage and calling convention. The library serialises its calls with a lock,

@@ -68,8 +68,8 @@ static void checkHungUp(void) {
     id = DravlinGetLastErrorID();
     check(id <= -1 && id >= -19, "the failure is a link error");
     check(DravlinGetLastErrorMsg()[0] != '\0', "the failure has a text");
-    check(DravlinGetOpStatus() == 0, "no readiness after the hang-up");
     printf("after the hang-up: %d %s\n", id, DravlinGetLastErrorMsg());
+    check(DravlinGetOpStatus() == 0, "no readiness after the hang-up");
 }
 
 /* COM1 is the register: on POSIX the device given, on Windows the port itself. */
