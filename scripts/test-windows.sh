@@ -95,7 +95,7 @@ helpers+=($!)
 peer_pid=$!
 await "$work/peer.log" '^ready'
 run_wine 300 "$bin/port_tests.exe"
-kill "$peer_pid"
+kill "$peer_pid" 2>/dev/null || true
 
 echo "== Windows: a C point of sale on Dravlin.dll, against dravlin-sim"
 roll=$work/roll.txt
@@ -115,6 +115,6 @@ echo "the roll shows the receipt"
 echo "== Windows: the line walk at 19200 baud under Wine"
 start_sim --baud 19200 --articles 0 --roll /dev/null
 run_wine 600 "$bin/line_on_wine.exe" "${DRAVLIN_WINE_ARTICLES:-300}"
-kill "$sim_pid"
+kill "$sim_pid" 2>/dev/null || true
 
 echo "== Windows stage passed in $(($(date +%s) - started)) s"
