@@ -1,43 +1,67 @@
 #!/usr/bin/env bash
-# The Windows stage of scripts/test.sh --full: cross-builds the Windows folder, checks what
-# Dravlin.dll exports and imports, then runs the Windows programs under Wine in a prefix of its
-# own, with the prefix's COM1 on a pseudo-terminal: the port's tests against line_peer.py, the C
-# point of sale against dravlin-sim, and the line walk against dravlin-sim paced at 19200 baud.
-# Every Wine program has a time limit, and the prefix's wineserver is ended however the stage
-# ends. Usage: scripts/test-windows.sh [native build folder, default build]
+# The Windows stage of scripts/test.sh --full: cross-builds the Windows folders (64-bit and 32-bit),
+# checks what each Dravlin.dll exports and imports, then runs the Windows programs under Wine in a
+# prefix of its own, with the prefix's COM1 on a pseudo-terminal: the port's tests against
+# line_peer.py, the C point of sale against dravlin-sim, and the line walk against dravlin-sim
+# paced at 19200 baud. Every Wine program has a time limit, and the prefix's wineserver is ended
+# however the stage ends.
+# Usage: scripts/test-windows.sh [native build folder, default build]
+# DRAVLIN_WINDOWS_ARCHS (default "x86_64 i686") picks the builds; DRAVLIN_WINE_ARTICLES (default
+# 300) the articles of the line walk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 native=${1:-build}
-windows=build-windows
+archs=${DRAVLIN_WINDOWS_ARCHS:-x86_64 i686}
 started=$(date +%s)
 
-scripts/setup.sh wine wine64 python3
-scripts/build-windows.sh "$windows"
+wine_packages=(wine wine64 python3)
+if [[ " $archs " == *" i686 "* ]]; then
+  # 32-bit Wine comes from Debian's i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo dpkg --add-architecture i386
+  fi
+  wine_packages+=(wine32:i386)
+fi
+scripts/setup.sh "${wine_packages[@]}"
+for arch in $archs; do
+  scripts/build-windows.sh "$arch"
+done
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=OFF
 fi
 cmake --build "$native" -j "$(nproc)" --target dravlin-sim
 sim=$native/simulator/dravlin-sim
-bin=$windows/bin
 
-echo "== Windows: what Dravlin.dll exports and imports"
-dump=$(x86_64-w64-mingw32-objdump -p "$bin/Dravlin.dll")
-exported=$(sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1/p' <<<"$dump" | sort)
-expected=$(grep -E '^[A-Za-z]' driver/Dravlin.exports | sort)
-if [ "$exported" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$exported") >&2 || true
-  echo "Dravlin.dll does not export exactly the entries of driver/Dravlin.exports" >&2
-  exit 1
-fi
-echo "exports: $(wc -l <<<"$exported") entries, those of driver/Dravlin.exports"
-imported=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
-echo "imports: $(echo $imported)"
-# Windows' own DLLs only: no C++ runtime, libgcc or threads DLL to ship beside it.
-if grep -viqE '^(kernel32|msvcrt|winmm)\.dll$' <<<"$imported"; then
-  echo "Dravlin.dll needs a DLL that Windows does not have" >&2
-  exit 1
-fi
+bin_of() {
+  case "$1" in
+    x86_64) echo build-windows/bin ;;
+    i686) echo build-windows-i686/bin ;;
+  esac
+}
+
+for arch in $archs; do
+  echo "== Windows $arch: what Dravlin.dll exports and imports"
+  dump=$("$arch-w64-mingw32-objdump" -p "$(bin_of "$arch")/Dravlin.dll")
+  exported=$(sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1/p' <<<"$dump" |
+    sort)
+  expected=$(grep -E '^[A-Za-z]' driver/Dravlin.exports | sort)
+  if [ "$exported" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$exported") >&2 || true
+    echo "Dravlin.dll does not export exactly the entries of driver/Dravlin.exports" >&2
+    exit 1
+  fi
+  echo "exports: $(wc -l <<<"$exported") entries, those of driver/Dravlin.exports"
+  imported=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+  echo "imports: $(echo $imported)"
+  # Windows' own DLLs only: no C++ runtime, libgcc or threads DLL to ship beside it.
+  if grep -viqE '^(kernel32|msvcrt|winmm)\.dll$' <<<"$imported"; then
+    echo "Dravlin.dll needs a DLL that Windows does not have" >&2
+    exit 1
+  fi
+done
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -89,32 +113,34 @@ timeout -k 5 300 wineboot -i >"$work/wineboot.log" 2>&1 || {
   exit 1
 }
 
-echo "== Windows: the serial port under Wine"
-python3 tests/windows/line_peer.py "$WINEPREFIX/dosdevices/com1" >"$work/peer.log" 2>&1 &
-helpers+=($!)
-peer_pid=$!
-await "$work/peer.log" '^ready'
-run_wine 300 "$bin/port_tests.exe"
-kill "$peer_pid" 2>/dev/null || true
+for arch in $archs; do
+  echo "== Windows $arch: the serial port under Wine"
+  python3 tests/windows/line_peer.py "$WINEPREFIX/dosdevices/com1" >"$work/peer.log" 2>&1 &
+  helpers+=($!)
+  peer_pid=$!
+  await "$work/peer.log" '^ready'
+  run_wine 300 "$(bin_of "$arch")/port_tests.exe"
+  kill "$peer_pid" 2>/dev/null || true
 
-echo "== Windows: a C point of sale on Dravlin.dll, against dravlin-sim"
-roll=$work/roll.txt
-# It hangs up after the payment's reply, for the failing call that ends the program.
-start_sim --roll "$roll" --hangup-after 5
-run_wine 120 "$bin/driver_on_sim.exe"
-timeout 30 tail --pid="$sim_pid" -f /dev/null
-for line in 'Hleb .* 119\.80 A' 'Mleko .* 194\.25 G' 'UKUPNO .* 314\.05'; do
-  if ! grep -qE "$line" "$roll"; then
-    cat "$roll" >&2
-    echo "the roll lacks $line" >&2
-    exit 1
-  fi
+  echo "== Windows $arch: a C point of sale on Dravlin.dll, against dravlin-sim"
+  roll=$work/roll-$arch.txt
+  # It hangs up after the payment's reply, for the failing call that ends the program.
+  start_sim --roll "$roll" --hangup-after 5
+  run_wine 120 "$(bin_of "$arch")/driver_on_sim.exe"
+  timeout 30 tail --pid="$sim_pid" -f /dev/null
+  for line in 'Hleb .* 119\.80 A' 'Mleko .* 194\.25 G' 'UKUPNO .* 314\.05'; do
+    if ! grep -qE "$line" "$roll"; then
+      cat "$roll" >&2
+      echo "the roll lacks $line" >&2
+      exit 1
+    fi
+  done
+  echo "the roll shows the receipt"
+
+  echo "== Windows $arch: the line walk at 19200 baud under Wine"
+  start_sim --baud 19200 --articles 0 --roll /dev/null
+  run_wine 600 "$(bin_of "$arch")/line_on_wine.exe" "${DRAVLIN_WINE_ARTICLES:-300}"
+  kill "$sim_pid" 2>/dev/null || true
 done
-echo "the roll shows the receipt"
-
-echo "== Windows: the line walk at 19200 baud under Wine"
-start_sim --baud 19200 --articles 0 --roll /dev/null
-run_wine 600 "$bin/line_on_wine.exe" "${DRAVLIN_WINE_ARTICLES:-300}"
-kill "$sim_pid" 2>/dev/null || true
 
 echo "== Windows stage passed in $(($(date +%s) - started)) s"
