@@ -123,9 +123,10 @@ extern "C" {
 /*
  * Opens serial port `port` (1 is the first) at `bitRate` bit/s, 8 data bits, no parity, one stop
  * bit, no flow control, and logs on to the register (ENQ, which it must answer within 1 s).
- * Port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
+ * On Linux port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
  * adapter such as /dev/ttyUSB0, or the pseudo-terminal dravlin-sim prints), else the device the
  * user chose for COMn in the tester (the port map, ~/.config/dravlin/ports), else /dev/ttyS<n-1>.
+ * On Windows port n is COMn (\\.\COMn, so COM10 and above too).
  * Bit rates: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200.
  * An earlier connection is closed first.
  * Result: nonzero when connected. 0 on failure: -1 when the device cannot be opened (missing,
