@@ -1,11 +1,8 @@
 #include "DravlinLibrary.h"
 
 #include "Dravlin.h"
+#include "LibraryLoader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <vector>
 
 struct DravlinLibrary::Entries {
@@ -45,45 +42,9 @@ struct DravlinLibrary::Entries {
 
 namespace {
 
-bool fileExists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
-}
-
-std::string loaderError() {
-    const char* text = ::dlerror();
-    return text ? text : "unknown loader error";
-}
-
-// RTLD_NOW: an entry that cannot be resolved fails the binding, not a sale later on.
-void* openLibrary(const LibraryPlaces& places, std::string& failure) {
-    const std::string own = programFolderLibrary(places.programFolder);
-    if (!own.empty() && fileExists(own)) {
-        void* handle = ::dlopen(own.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            failure = loaderError();
-        }
-        return handle;
-    }
-    if (!places.searchSystem) {
-        failure = std::string(kDravlinFileName) + " is not in " + places.programFolder;
-        return nullptr;
-    }
-    const char* loaderPath = std::getenv("LD_LIBRARY_PATH");
-    const std::string planted = workingFolderLibrary(loaderPath ? loaderPath : "", fileExists);
-    if (!planted.empty()) {
-        failure = "LD_LIBRARY_PATH would load " + planted + " from the working folder; refused";
-        return nullptr;
-    }
-    void* handle = ::dlopen(kDravlinFileName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        failure = loaderError();
-    }
-    return handle;
-}
-
 template <typename Entry>
 void lookUp(void* handle, const char* name, Entry& entry, std::vector<std::string>& missing) {
-    void* address = ::dlsym(handle, name);
+    void* address = findEntry(handle, name);
     entry = reinterpret_cast<Entry>(address);
     if (!address) {
         missing.emplace_back(name);
@@ -138,7 +99,7 @@ unsigned char flagByte(bool on) {
 
 std::unique_ptr<DravlinLibrary> DravlinLibrary::bind(const LibraryPlaces& places,
                                                      std::string& failure) {
-    void* handle = openLibrary(places, failure);
+    void* handle = openDravlinLibrary(places, failure);
     if (!handle) {
         return nullptr;
     }
@@ -149,7 +110,7 @@ std::unique_ptr<DravlinLibrary> DravlinLibrary::bind(const LibraryPlaces& places
         for (const std::string& name : missing) {
             failure += " " + name;
         }
-        ::dlclose(handle);
+        releaseLibrary(handle);
         return nullptr;
     }
     return std::unique_ptr<DravlinLibrary>(new DravlinLibrary(handle, std::move(entries)));
@@ -159,7 +120,7 @@ DravlinLibrary::DravlinLibrary(void* handle, std::unique_ptr<Entries> entries)
     : handle_(handle), entries_(std::move(entries)) {}
 
 DravlinLibrary::~DravlinLibrary() {
-    ::dlclose(handle_);
+    releaseLibrary(handle_);
 }
 
 bool DravlinLibrary::connect(int port, int bitRate) {

@@ -1,7 +1,9 @@
 #include "LibrarySearch.h"
 
+#include <filesystem>
+
 std::string programFolderLibrary(const std::string& programFolder) {
-    if (programFolder.empty() || programFolder.front() != '/') {
+    if (programFolder.empty() || !std::filesystem::path(programFolder).is_absolute()) {
         return {};
     }
     return programFolder + "/" + kDravlinFileName;

@@ -11,7 +11,11 @@ struct LibraryPlaces {
     bool searchSystem = true;
 };
 
+#ifdef _WIN32
+inline constexpr const char* kDravlinFileName = "Dravlin.dll";
+#else
 inline constexpr const char* kDravlinFileName = "libDravlin.so";
+#endif
 
 // The library in the program's folder, or empty when the folder is not an absolute path.
 std::string programFolderLibrary(const std::string& programFolder);

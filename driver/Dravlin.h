@@ -1,9 +1,14 @@
 /*
- * Dravlin.h - the Dravlin driver library (libDravlin.so).
+ * Dravlin.h - the Dravlin driver library (libDravlin.so on Linux, Dravlin.dll on Windows).
  *
  * Drives a Dravlin fiscal cash register (or dravlin-sim) over a serial port from any program
  * written in C or C++. This header is the library's whole interface and its manual; it compiles
  * as C89, C99 and C++.
+ *
+ * On Windows: copy Dravlin.dll beside the program; it needs no other DLL. Load it with LoadLibrary
+ * from the program's own folder and GetProcAddress by the entries' plain names, or link it: with
+ * MinGW-w64 through libDravlin.dll.a (-lDravlin), with MSVC through an import library made from
+ * the shipped export list (lib /def:Dravlin.def /machine:x64 /out:Dravlin.lib). Port n is COMn.
  *
  * Conventions shared by every entry
  * ---------------------------------
@@ -52,10 +57,23 @@
 #ifndef DRAVLIN_DRIVER_H
 #define DRAVLIN_DRIVER_H
 
+/* DRAVLIN_API marks the entries the library exports; it is empty for a program on Linux.
+   DRAVLIN_CALL is the C calling convention, named so that a 32-bit Windows program compiled with
+   another default (/Gz) still calls the entries right. */
+#if defined(_WIN32)
+#if defined(DRAVLIN_BUILDING_LIBRARY)
+#define DRAVLIN_API __declspec(dllexport)
+#else
+#define DRAVLIN_API __declspec(dllimport)
+#endif
+#define DRAVLIN_CALL __cdecl
+#else
 #if defined(DRAVLIN_BUILDING_LIBRARY) && defined(__GNUC__)
 #define DRAVLIN_API __attribute__((visibility("default")))
 #else
 #define DRAVLIN_API
+#endif
+#define DRAVLIN_CALL
 #endif
 
 /* The two characters every version text of this library family starts with. */
@@ -105,9 +123,10 @@ extern "C" {
 /*
  * Opens serial port `port` (1 is the first) at `bitRate` bit/s, 8 data bits, no parity, one stop
  * bit, no flow control, and logs on to the register (ENQ, which it must answer within 1 s).
- * Port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
+ * On Linux port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
  * adapter such as /dev/ttyUSB0, or the pseudo-terminal dravlin-sim prints), else the device the
  * user chose for COMn in the tester (the port map, ~/.config/dravlin/ports), else /dev/ttyS<n-1>.
+ * On Windows port n is COMn (\\.\COMn, so COM10 and above too).
  * Bit rates: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200.
  * An earlier connection is closed first.
  * Result: nonzero when connected. 0 on failure: -1 when the device cannot be opened (missing,
@@ -115,10 +134,10 @@ extern "C" {
  * rate, -10 when the register does not answer the log-on, DRAVLIN_ERROR_BAD_ARGUMENT for a port
  * below 1.
  */
-DRAVLIN_API unsigned char DravlinConnect(int port, int bitRate);
+DRAVLIN_API unsigned char DRAVLIN_CALL DravlinConnect(int port, int bitRate);
 
 /* Closes the port and forgets the session (an open receipt stays open on the register). */
-DRAVLIN_API int DravlinDisconnect(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinDisconnect(void);
 
 /*
  * Asks the register whether it is ready (one ENQ, answered within 1 s) and gives one byte:
@@ -126,29 +145,29 @@ DRAVLIN_API int DravlinDisconnect(void);
  * (so bit 6 or bit 7 is set), DRAVLIN_OPSTATUS_BUSY while it prints, 0 when not connected or
  * when the register does not answer (last error -10) or the line fails.
  */
-DRAVLIN_API unsigned char DravlinGetOpStatus(void);
+DRAVLIN_API unsigned char DRAVLIN_CALL DravlinGetOpStatus(void);
 
 /*
  * The library's version text, DRAVLIN_VERSION_TEXT, beginning with DRAVLIN_FAMILY_MARK. Static:
  * never freed, never changed. Needs no connection; never fails.
  */
-DRAVLIN_API const char* DravlinDLLVersion(void);
+DRAVLIN_API const char* DRAVLIN_CALL DravlinDLLVersion(void);
 
 /* The identifier of the last error (see "Last error" above); 0 after a success. */
-DRAVLIN_API int DravlinGetLastErrorID(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinGetLastErrorID(void);
 
 /*
  * The text of the last error, empty after a success: at most DRAVLIN_ERROR_TEXT_SIZE bytes with
  * the NUL, in a buffer of the library's that the next call of any entry may overwrite; copy it.
  */
-DRAVLIN_API const char* DravlinGetLastErrorMsg(void);
+DRAVLIN_API const char* DRAVLIN_CALL DravlinGetLastErrorMsg(void);
 
 /*
  * The status code of the register's last answer: 0 when it accepted the last command, else the
  * code of its refusal (the DravlinGetLastErrorID range 1..255). 0 before any answer. Sends
  * nothing and leaves the last error alone.
  */
-DRAVLIN_API int DravlinGetStatus(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinGetStatus(void);
 
 /*
  * Sends one raw command: `request` is the payload, the command code followed by its parameters
@@ -161,7 +180,7 @@ DRAVLIN_API int DravlinGetStatus(void);
  * short with DRAVLIN_ERROR_ANSWER_TOO_LONG; a request holding ESC, backslash, XON or XOFF (which
  * would end the frame or start another) is refused with DRAVLIN_ERROR_TEXT_REFUSED and not sent.
  */
-DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answerSize);
+DRAVLIN_API int DRAVLIN_CALL DravlinSendCommand(const char* request, char* answer, int answerSize);
 
 /* ---- Sales receipt ------------------------------------------------------------------------ */
 
@@ -171,7 +190,7 @@ DRAVLIN_API int DravlinSendCommand(const char* request, char* answer, int answer
  * DravlinDisconnect. A text a receipt could not be opened with is refused here with
  * DRAVLIN_ERROR_TEXT_REFUSED, and the ones set before stay.
  */
-DRAVLIN_API int DravlinSetCashier(const char* cashier, const char* registerNumber);
+DRAVLIN_API int DRAVLIN_CALL DravlinSetCashier(const char* cashier, const char* registerNumber);
 
 /*
  * Spoilt replies. DravlinSellPLU, DravlinStornoPLU and DravlinPay never guess. When the reply to
@@ -200,31 +219,32 @@ DRAVLIN_API int DravlinSetCashier(const char* cashier, const char* registerNumbe
  * Refusals include 54 (rate or unit), 60 (amount out of range), 61 (quantity 0 or less), 112
  * (bad name).
  */
-DRAVLIN_API int DravlinSellPLU(const char* name, int price, int quantity, int rate, int unit);
+DRAVLIN_API int DRAVLIN_CALL DravlinSellPLU(const char* name, int price, int quantity, int rate,
+                                            int unit);
 
 /* Voids `quantity` (thousandths) of the earlier lines with this name and price (hundredths). */
-DRAVLIN_API int DravlinStornoPLU(const char* name, int price, int quantity);
+DRAVLIN_API int DRAVLIN_CALL DravlinStornoPLU(const char* name, int price, int quantity);
 
 /*
  * The total of the open receipt, in hundredths. 0 also on failure (58 when no receipt is open):
  * DravlinGetLastErrorID() tells a real 0 from a failure.
  */
-DRAVLIN_API int DravlinSubtotal(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinSubtotal(void);
 
 /*
  * Pays and closes the open receipt: `cash`, `cheque` and `card` in hundredths. Change is given
  * in cash only. Refusal 59 when the amounts do not cover the total, or cheque and card exceed it.
  */
-DRAVLIN_API int DravlinPay(int cash, int cheque, int card);
+DRAVLIN_API int DRAVLIN_CALL DravlinPay(int cash, int cheque, int card);
 
 /* The register has no drawer command: DRAVLIN_NOT_SUPPORTED. */
-DRAVLIN_API int DravlinDrawer(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinDrawer(void);
 
 /* The register keeps no transaction journal to read out: DRAVLIN_NOT_SUPPORTED. */
-DRAVLIN_API int DravlinTranReadOut(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinTranReadOut(void);
 
 /* The register keeps no transaction journal to retrieve from: DRAVLIN_NOT_SUPPORTED. */
-DRAVLIN_API int DravlinTranRetrieve(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinTranRetrieve(void);
 
 /* ---- Advertising lines and logo ----------------------------------------------------------- */
 
@@ -234,45 +254,49 @@ DRAVLIN_API int DravlinTranRetrieve(void);
  * double-size flags into `flag1`..`flag7` (0 or 1). All fourteen are always written: on any
  * failure every non-NULL buffer gets an empty line and every non-NULL flag 0.
  */
-DRAVLIN_API int DravlinAdvertRead(char* line1, char* line2, char* line3, char* line4, char* line5,
-                                  char* line6, char* line7, unsigned char* flag1,
-                                  unsigned char* flag2, unsigned char* flag3, unsigned char* flag4,
-                                  unsigned char* flag5, unsigned char* flag6, unsigned char* flag7);
+DRAVLIN_API int DRAVLIN_CALL DravlinAdvertRead(char* line1, char* line2, char* line3, char* line4,
+                                               char* line5, char* line6, char* line7,
+                                               unsigned char* flag1, unsigned char* flag2,
+                                               unsigned char* flag3, unsigned char* flag4,
+                                               unsigned char* flag5, unsigned char* flag6,
+                                               unsigned char* flag7);
 
 /*
  * Writes the seven advertising lines and their double-size flags. The register refuses (4) a
  * line over 40 characters, or over 20 in double size; nothing is cut here.
  */
-DRAVLIN_API int DravlinAdvertSet(const char* line1, const char* line2, const char* line3,
-                                 const char* line4, const char* line5, const char* line6,
-                                 const char* line7, unsigned char flag1, unsigned char flag2,
-                                 unsigned char flag3, unsigned char flag4, unsigned char flag5,
-                                 unsigned char flag6, unsigned char flag7);
+DRAVLIN_API int DRAVLIN_CALL DravlinAdvertSet(const char* line1, const char* line2,
+                                              const char* line3, const char* line4,
+                                              const char* line5, const char* line6,
+                                              const char* line7, unsigned char flag1,
+                                              unsigned char flag2, unsigned char flag3,
+                                              unsigned char flag4, unsigned char flag5,
+                                              unsigned char flag6, unsigned char flag7);
 
 /* Fills `*on` with 1 when the advertising lines are printed, else 0 (also on failure). */
-DRAVLIN_API int DravlinIsAdvertOn(unsigned char* on);
+DRAVLIN_API int DRAVLIN_CALL DravlinIsAdvertOn(unsigned char* on);
 
 /* Fills `*on` with 1 when the logo is printed, else 0 (also on failure). */
-DRAVLIN_API int DravlinIsGraphOn(unsigned char* on);
+DRAVLIN_API int DRAVLIN_CALL DravlinIsGraphOn(unsigned char* on);
 
 /* Switches the printing of the advertising lines on (nonzero) or off. */
-DRAVLIN_API int DravlinAdvertOn(unsigned char on);
+DRAVLIN_API int DRAVLIN_CALL DravlinAdvertOn(unsigned char on);
 
 /* Switches the printing of the logo on (nonzero) or off. */
-DRAVLIN_API int DravlinGraphicsOn(unsigned char on);
+DRAVLIN_API int DRAVLIN_CALL DravlinGraphicsOn(unsigned char on);
 
 /*
  * Sends logo row `row` (0 .. DRAVLIN_LOGO_MAX_ROWS-1) as exactly DRAVLIN_LOGO_ROW_CHARS hex
  * digits. A row index out of range or a text of another length is DRAVLIN_ERROR_BAD_ARGUMENT;
  * other characters than 0-9, A-F are refused by the register (135).
  */
-DRAVLIN_API int DravlinSetGraphics(int row, const char* rowText);
+DRAVLIN_API int DRAVLIN_CALL DravlinSetGraphics(int row, const char* rowText);
 
 /*
  * Ends a logo upload: rows 0 .. `rows`-1, all sent since the last confirm, become the logo.
  * Refusals: 132 for `rows` outside 13..156, 133 when a row of the range was not sent.
  */
-DRAVLIN_API int DravlinGraphicsConfirm(int rows);
+DRAVLIN_API int DRAVLIN_CALL DravlinGraphicsConfirm(int rows);
 
 /* ---- Articles (PLU) ----------------------------------------------------------------------- */
 
@@ -280,7 +304,7 @@ DRAVLIN_API int DravlinGraphicsConfirm(int rows);
  * Programs one article: `name` (1..32 characters, new to the register), `price` in hundredths,
  * tax `rate` 1..9, `unit` 0..7. Refusals include 113 (name exists) and 110 (memory full).
  */
-DRAVLIN_API int DravlinSendPLU(const char* name, int price, int rate, int unit);
+DRAVLIN_API int DRAVLIN_CALL DravlinSendPLU(const char* name, int price, int rate, int unit);
 
 /*
  * Reads every article of the register, in its own order, and writes them to the file `path`
@@ -292,13 +316,13 @@ DRAVLIN_API int DravlinSendPLU(const char* name, int price, int rate, int unit);
  * Failures: -19 when the file cannot be written (the old file is then as it was), -16 when the
  * register's answers do not lead to its last article.
  */
-DRAVLIN_API int DravlinSavePLU(const char* path);
+DRAVLIN_API int DRAVLIN_CALL DravlinSavePLU(const char* path);
 
 /* Deletes the article `name`. Refusals: 20 (no such article), 30 (sold since the daily report). */
-DRAVLIN_API int DravlinErasePLU(const char* name);
+DRAVLIN_API int DRAVLIN_CALL DravlinErasePLU(const char* name);
 
 /* Deletes every article. Refused (57) while a receipt is open. */
-DRAVLIN_API int DravlinEraseAllPLU(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinEraseAllPLU(void);
 
 /* ---- Tax rates and info print ------------------------------------------------------------- */
 
@@ -307,23 +331,23 @@ DRAVLIN_API int DravlinEraseAllPLU(void);
  * into `rates`, an array of that many ints, in the register's rate order 1..9. On failure all
  * are 0.
  */
-DRAVLIN_API int DravlinGetVAT(int* rates);
+DRAVLIN_API int DRAVLIN_CALL DravlinGetVAT(int* rates);
 
 /*
  * Writes the DRAVLIN_VAT_RATES tax rates of `rates` (hundredths of a percent, 0..10000), dated
  * with the register's own clock, which is read first. Refusals include 94 (a rate out of range)
  * and, on a fiscalized register, 8 (sales since the daily report).
  */
-DRAVLIN_API int DravlinSetVAT(const int* rates);
+DRAVLIN_API int DRAVLIN_CALL DravlinSetVAT(const int* rates);
 
 /*
  * Prints one free line of at most 40 characters; `style` 0 normal, 1 double width, 2 centred.
  * The first line starts an info print, which DravlinInfoEnd ends.
  */
-DRAVLIN_API int DravlinInfoPrint(const char* text, int style);
+DRAVLIN_API int DRAVLIN_CALL DravlinInfoPrint(const char* text, int style);
 
 /* Ends an info print (accepted also when none is open). */
-DRAVLIN_API int DravlinInfoEnd(void);
+DRAVLIN_API int DRAVLIN_CALL DravlinInfoEnd(void);
 
 #ifdef __cplusplus
 }

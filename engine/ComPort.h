@@ -10,16 +10,19 @@
 
 namespace dravlin {
 
-// The serial port. The platform's side of it (ComPortPosix.cpp on POSIX terminals) holds the
-// device and answers the link's one reading call; the reading rules are the link's own.
+// The serial port. The platform's side of it (ComPortPosix.cpp on POSIX terminals,
+// ComPortWindows.cpp on Windows) holds the device and answers the link's one reading call; the
+// reading rules are the link's own.
 //
 // On POSIX, port n is the device resolvePortDevice names at each open (the variable DRAVLIN_COM<n>,
 // the user's port map, else /dev/ttyS<n-1>). The port holds its device alone while open, and asks
-// a USB adapter for low latency where its driver has the setting.
+// a USB adapter for low latency where its driver has the setting. On Windows port n is \\.\COMn,
+// opened unshared.
 class ComPort final : public SerialLink {
 public:
     // The calls on the device that tests must play: a user without the right to open it, a driver
-    // with or without the low-latency setting. An empty member is the system's own call.
+    // with or without the low-latency setting. An empty member is the system's own call. POSIX
+    // only; the Windows port has no such calls to stand in for.
     struct DriverSeam {
         // Returns the descriptor, or -1 with errno set, as open(2).
         std::function<int(const std::string& path, int flags)> openDevice;

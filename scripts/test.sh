@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test as shipped. With --full (what CI
 # runs) also the engine, shared code, emulator and driver once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target briefly on its seeds (clang).
+# UndefinedBehaviorSanitizer, every fuzz target briefly on its seeds (clang), and the Windows
+# library and port cross-built and run under Wine (scripts/test-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +27,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 if [ "$full" = false ]; then
-  echo "== plain stage passed; scripts/test.sh --full adds the sanitizer build and the fuzz smoke"
+  echo "== plain stage passed; scripts/test.sh --full adds the sanitizer build, the fuzz smoke and the Windows stage"
   exit 0
 fi
 
@@ -69,3 +70,7 @@ for target in $targets; do
   fi
   grep -E '^Done [0-9]+ runs' "$fuzz_work/$target.log" | sed "s/^/$target: /"
 done
+
+echo "== Windows binaries under Wine"
+# Dravlin.dll and the engine cross-built with MinGW-w64 and run under Wine against dravlin-sim.
+scripts/test-windows.sh build

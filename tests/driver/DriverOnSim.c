@@ -2,12 +2,16 @@
  * The driver library on its own, from C: sells a receipt on the register whose device is the
  * one argument, then checks that calls fail cleanly before the connection and after the register
  * has hung up (it is started to hang up after the payment's reply). Every failed check is
- * printed; the exit status is 0 only when all held.
+ * printed; the exit status is 0 only when all held. On Windows it loads Dravlin.dll as a point
+ * of sale there does and takes no argument: COM1 is the register.
  */
 #define _POSIX_C_SOURCE 200112L
 
 #include "Dravlin.h"
 #include "DriverOnSimSales.h"
+#ifdef _WIN32
+#include "DriverBindingWindows.h"
+#endif
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -64,22 +68,41 @@ static void checkHungUp(void) {
     id = DravlinGetLastErrorID();
     check(id <= -1 && id >= -19, "the failure is a link error");
     check(DravlinGetLastErrorMsg()[0] != '\0', "the failure has a text");
+    printf("after the hang-up: %d %s\n", id, DravlinGetLastErrorMsg());
     check(DravlinGetOpStatus() == 0, "no readiness after the hang-up");
 }
 
-int main(int argc, char** argv) {
+/* COM1 is the register: on POSIX the device given, on Windows the port itself. */
+static int connectFirstPort(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argv;
+    if (argc != 1) {
+        fprintf(stderr, "usage: driver_on_sim (COM1 is the register)\n");
+        return 0;
+    }
+    if (!bindDravlin()) {
+        return 0;
+    }
+#else
     if (argc != 2) {
         fprintf(stderr, "usage: %s DEVICE\n", argv[0]);
-        return 2;
+        return 0;
     }
+    if (setenv("DRAVLIN_COM1", argv[1], 1) != 0) {
+        return 0;
+    }
+#endif
     check(strncmp(DravlinDLLVersion(), DRAVLIN_FAMILY_MARK, 2) == 0,
           "the version text begins with the family mark");
     check(failedWith(DravlinSubtotal(), 0, DRAVLIN_ERROR_NOT_CONNECTED),
           "a subtotal before connecting");
     check(failedWith(DravlinGetOpStatus(), 0, DRAVLIN_ERROR_NOT_CONNECTED),
           "readiness before connecting");
+    return DravlinConnect(1, 19200) != 0;
+}
 
-    if (setenv("DRAVLIN_COM1", argv[1], 1) != 0 || !DravlinConnect(1, 19200)) {
+int main(int argc, char** argv) {
+    if (!connectFirstPort(argc, argv)) {
         check(0, "connects on COM1");
         return 1;
     }

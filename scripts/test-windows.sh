@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The Windows stage of scripts/test.sh --full: cross-builds the Windows folders (64-bit and 32-bit),
+# checks what each Dravlin.dll exports and imports, then runs the Windows programs under Wine in a
+# prefix of its own, with the prefix's COM1 on a pseudo-terminal: the port's tests against
+# line_peer.py, the C point of sale against dravlin-sim, and the line walk against dravlin-sim
+# paced at 19200 baud. Every Wine program has a time limit, and the prefix's wineserver is ended
+# however the stage ends.
+# Usage: scripts/test-windows.sh [native build folder, default build]
+# DRAVLIN_WINDOWS_ARCHS (default "x86_64 i686") picks the builds; DRAVLIN_WINE_ARTICLES (default
+# 300) the articles of the line walk.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+native=${1:-build}
+archs=${DRAVLIN_WINDOWS_ARCHS:-x86_64 i686}
+started=$(date +%s)
+
+wine_packages=(wine wine64 python3)
+if [[ " $archs " == *" i686 "* ]]; then
+  # 32-bit Wine comes from Debian's i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo dpkg --add-architecture i386
+  fi
+  wine_packages+=(wine32:i386)
+fi
+scripts/setup.sh "${wine_packages[@]}"
+for arch in $archs; do
+  scripts/build-windows.sh "$arch"
+done
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=OFF
+fi
+cmake --build "$native" -j "$(nproc)" --target dravlin-sim
+sim=$native/simulator/dravlin-sim
+
+bin_of() {
+  case "$1" in
+    x86_64) echo build-windows/bin ;;
+    i686) echo build-windows-i686/bin ;;
+  esac
+}
+
+for arch in $archs; do
+  echo "== Windows $arch: what Dravlin.dll exports and imports"
+  dump=$("$arch-w64-mingw32-objdump" -p "$(bin_of "$arch")/Dravlin.dll")
+  exported=$(sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1/p' <<<"$dump" |
+    sort)
+  expected=$(grep -E '^[A-Za-z]' driver/Dravlin.exports | sort)
+  if [ "$exported" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$exported") >&2 || true
+    echo "Dravlin.dll does not export exactly the entries of driver/Dravlin.exports" >&2
+    exit 1
+  fi
+  echo "exports: $(wc -l <<<"$exported") entries, those of driver/Dravlin.exports"
+  imported=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+  echo "imports: $(echo $imported)"
+  # Windows' own DLLs only: no C++ runtime, libgcc or threads DLL to ship beside it.
+  if grep -viqE '^(kernel32|msvcrt|winmm)\.dll$' <<<"$imported"; then
+    echo "Dravlin.dll needs a DLL that Windows does not have" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+helpers=()
+cleanup() {
+  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  timeout 30 wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A Wine program that hangs fails the stage instead of holding it.
+run_wine() {
+  local limit=$1
+  shift
+  timeout -k 5 "$limit" wine "$@"
+}
+
+# Waits for a line with the text in a helper's output file; fails after 20 s.
+await() {
+  local file=$1 text=$2
+  for _ in $(seq 200); do
+    grep -q "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "no '$text' from a helper; it said:" >&2
+  cat "$file" >&2
+  return 1
+}
+
+# The emulator on a fresh pseudo-terminal, the prefix's COM1 on it.
+start_sim() {
+  local log=$work/sim.log
+  "$sim" "$@" >"$log" 2>&1 &
+  helpers+=($!)
+  sim_pid=$!
+  await "$log" '^DRAVLIN_COM1='
+  ln -sfn "$(sed -n 's/^DRAVLIN_COM1=//p' "$log")" "$WINEPREFIX/dosdevices/com1"
+}
+
+echo "== Windows: a Wine prefix"
+# The server stays up for the whole stage: Wine sets its com entries anew when it starts, which
+# would take COM1 away from the pseudo-terminals set below.
+mkdir -p "$WINEPREFIX"
+timeout 60 wineserver -p >"$work/wineserver.log" 2>&1
+timeout -k 5 300 wineboot -i >"$work/wineboot.log" 2>&1 || {
+  cat "$work/wineboot.log" >&2
+  exit 1
+}
+
+for arch in $archs; do
+  echo "== Windows $arch: the serial port under Wine"
+  python3 tests/windows/line_peer.py "$WINEPREFIX/dosdevices/com1" >"$work/peer.log" 2>&1 &
+  helpers+=($!)
+  peer_pid=$!
+  await "$work/peer.log" '^ready'
+  run_wine 300 "$(bin_of "$arch")/port_tests.exe"
+  kill "$peer_pid" 2>/dev/null || true
+
+  echo "== Windows $arch: a C point of sale on Dravlin.dll, against dravlin-sim"
+  roll=$work/roll-$arch.txt
+  # It hangs up after the payment's reply, for the failing call that ends the program.
+  start_sim --roll "$roll" --hangup-after 5
+  run_wine 120 "$(bin_of "$arch")/driver_on_sim.exe"
+  timeout 30 tail --pid="$sim_pid" -f /dev/null
+  for line in 'Hleb .* 119\.80 A' 'Mleko .* 194\.25 G' 'UKUPNO .* 314\.05'; do
+    if ! grep -qE "$line" "$roll"; then
+      cat "$roll" >&2
+      echo "the roll lacks $line" >&2
+      exit 1
+    fi
+  done
+  echo "the roll shows the receipt"
+
+  echo "== Windows $arch: the line walk at 19200 baud under Wine"
+  start_sim --baud 19200 --articles 0 --roll /dev/null
+  run_wine 600 "$(bin_of "$arch")/line_on_wine.exe" "${DRAVLIN_WINE_ARTICLES:-300}"
+  kill "$sim_pid" 2>/dev/null || true
+done
+
+echo "== Windows stage passed in $(($(date +%s) - started)) s"
