@@ -12,7 +12,8 @@ void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Pellandor, the demo point of sale: sells from ./Baza/Baza.txt on the "
                        "register at COM1 (DRAVLIN_COM1) through libDravlin.so, taken from the "
-                       "program's own folder or else the system's library path.\n\n"
+                       "program's own folder or else the system's library path (as " DRAVLIN_SONAME
+                       ").\n\n"
                        "Exit status: 0 when the window was closed (also when the library is "
                        "another family's), %1 when the library cannot be bound or the register "
                        "cannot be reached, %2 when the register did not report ready in time, "

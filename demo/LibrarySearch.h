@@ -11,13 +11,17 @@ struct LibraryPlaces {
     bool searchSystem = true;
 };
 
+// The name of the copy beside the program, and the name the loader is asked for on the system
+// path: the SONAME, which the runtime package holds (the bare name comes with the development
+// files).
 inline constexpr const char* kDravlinFileName = "libDravlin.so";
+inline constexpr const char* kDravlinSystemName = DRAVLIN_SONAME;
 
 // The library in the program's folder, or empty when the folder is not an absolute path.
 std::string programFolderLibrary(const std::string& programFolder);
 
 // The loader reads an empty or relative LD_LIBRARY_PATH entry (":" or ";" separated) against the
 // working folder, so a bare-name lookup could take a planted file from there. The first such
-// library that exists, or empty when the loader's search cannot reach one.
+// library that exists under either name, or empty when the loader's search cannot reach one.
 std::string workingFolderLibrary(std::string_view ldLibraryPath,
                                  const std::function<bool(const std::string&)>& exists);
