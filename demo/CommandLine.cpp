@@ -44,7 +44,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
                            .arg(parser.positionalArguments().constFirst());
         return result;
     }
-    result.showHelp = parser.isSet(QStringLiteral("help"));
+    // The help lists --help-all, and pellandor takes no Qt options: both show the same text.
+    result.showHelp =
+        parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     if (parser.isSet(kReadyTimeout)) {
         const QString text = parser.value(kReadyTimeout);
         bool ok = false;

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/setup.sh dpkg-dev file fakeroot zip
+scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON \
   -DDRAVLIN_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test as shipped. With --full (what CI
 # runs) also the engine, shared code, emulator and driver once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target briefly on its seeds (clang).
+# UndefinedBehaviorSanitizer, every fuzz target briefly on its seeds (clang), and the Debian
+# packages, built from the plain build folder and checked unpacked (tests/packaging).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,7 +20,9 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF
+# Configured for /usr as scripts/package.sh configures it, so that the packaging stage reuses it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build -j "$jobs"
 echo "== tests"
 # A build that registers no test must not pass.
@@ -69,3 +72,7 @@ for target in $targets; do
   fi
   grep -E '^Done [0-9]+ runs' "$fuzz_work/$target.log" | sed "s/^/$target: /"
 done
+
+echo "== packages"
+scripts/package.sh
+tests/packaging/check-packages.sh build/packages
