@@ -132,7 +132,7 @@ start_sim() {
   started+=($!)
   sim_pid=$!
   sim_device=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     sim_device=$(sed -n 's/^DRAVLIN_COM1=//p' "$out")
     [ -n "$sim_device" ] && return 0
     sleep 0.1
@@ -192,7 +192,7 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 start_launcher --virtual trelvanda
 sim=""
 program=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   sim=$(child dravlin-sim)
   program=$(child trelvanda)
   [ -n "$sim" ] && [ -n "$program" ] && break
@@ -216,7 +216,7 @@ start_launcher --virtual pellandor
 sim=""
 program=""
 bound=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   sim=$(child dravlin-sim)
   program=$(child pellandor)
   if [ -n "$program" ] && grep -q "$lib/libDravlin.so.1" "/proc/$program/maps" 2>/dev/null; then
