@@ -3,6 +3,7 @@
 #include "SaleStartup.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -64,5 +65,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
 QString commandLineHelp() {
     QCommandLineParser parser;
     describe(parser);
-    return parser.helpText();
+    // Printed before there is an application object, which is where the parser takes the
+    // program's name from; and the name of a copy or a link is no business of the help.
+    static const QRegularExpression usage(QStringLiteral("^Usage: [^\\n]*? \\[options\\]"));
+    return parser.helpText().replace(usage, QStringLiteral("Usage: pellandor [options]"));
 }

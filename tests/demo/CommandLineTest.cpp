@@ -48,6 +48,12 @@ private slots:
         QVERIFY(commandLineHelp().contains(QStringLiteral("--ready-timeout-ms <ms>")));
     }
 
+    // The help is printed before there is an application object to name the program.
+    void helpNamesTheProgram() {
+        QVERIFY2(commandLineHelp().startsWith(QStringLiteral("Usage: pellandor [options]\n")),
+                 qPrintable(commandLineHelp()));
+    }
+
     void notReadyMessage_data() {
         QTest::addColumn<int>("boundMs");
         QTest::addColumn<QString>("message");
