@@ -107,22 +107,12 @@ done
 pass "desktop entries"
 
 stage "manual pages"
+programs=()
 for page in "$root"/usr/share/man/man1/*.1.gz; do
-  program=$(basename "$page" .1.gz)
-  text=$scratch/$program.txt
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$text")
-  [ -z "$warnings" ] || fail "man -l $program warns: $warnings"
-  grep -q "^NAME" "$text" && grep -q "$program" "$text" || fail "man -l $program renders no NAME"
-  # Every option --help names is in the page.
-  help=$("$root/usr/bin/$program" --help 2>&1) || fail "$program --help failed"
-  while IFS= read -r option; do
-    grep -q -- "$option" "$text" || fail "$program's --help has $option, its manual page not"
-  done < <(grep -oE '(^|[[:space:]])--[a-z][a-z-]*' <<<"$help" | sed 's/^[[:space:]]*//' | sort -u)
-  while IFS= read -r option; do
-    grep -q -- "$option" <<<"$help" || fail "$program's manual page has $option, its --help not"
-  done < <(sed -n '/^OPTIONS/,/^[A-Z]/p' "$text" | grep -oE '^ +--[a-z][a-z-]*|^ +-[a-z], --[a-z-]+' |
-             grep -oE -- '--[a-z][a-z-]*' | sort -u)
+  programs+=("$root/usr/bin/$(basename "$page" .1.gz)")
 done
+"$here/man-pages-follow-help.sh" "$root/usr/share/man/man1" "${programs[@]}" ||
+  fail "the manual pages do not follow the programs' --help"
 pass "manual pages"
 
 # Starts the installed dravlin-sim with a roll file; sets sim_device.
