@@ -71,9 +71,10 @@ owner libdravlin-dev "usr/lib/$multiarch/libDravlin.so ->" || fail "libdravlin-d
 owner libdravlin-dev usr/include/Dravlin.h || fail "libdravlin-dev lacks Dravlin.h"
 owner dravlin-tools usr/bin/dravlin-sim || fail "dravlin-tools lacks dravlin-sim"
 owner dravlin-workbench usr/bin/pellandor || fail "dravlin-workbench lacks pellandor"
-dpkg-deb -f "$packages"/dravlin-workbench_*.deb Depends | grep -q 'libdravlin1 (= ' ||
+depends=$(dpkg-deb -f "$packages"/dravlin-workbench_*.deb Depends)
+grep -q 'libdravlin1 (= ' <<<"$depends" ||
   fail "dravlin-workbench does not depend on libdravlin1, which pellandor binds"
-dpkg-deb -f "$packages"/dravlin-workbench_*.deb Depends | grep -q 'libqt6widgets6' ||
+grep -q 'libqt6widgets6' <<<"$depends" ||
   fail "dravlin-workbench's dependencies were not computed from its binaries"
 pass "file list"
 
@@ -88,8 +89,9 @@ stage "ELF"
 soname=$(readelf -d "$lib/libDravlin.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libDravlin.so.1 ] || fail "SONAME is '$soname', not libDravlin.so.1"
 for elf in "$root"/usr/bin/* "$lib"/libDravlin.so.1; do
-  file -L "$elf" | grep -q ELF || continue
-  if readelf -d "$elf" | grep -qE '\((RUNPATH|RPATH)\)'; then
+  # grep reads all of what it is given: with pipefail, a writer cut short would fail the check.
+  grep -q ELF <<<"$(file -L "$elf")" || continue
+  if grep -qE '\((RUNPATH|RPATH)\)' <<<"$(readelf -d "$elf")"; then
     fail "$elf has a RUNPATH: $(readelf -d "$elf" | grep -E 'RUNPATH|RPATH')"
   fi
 done
@@ -142,7 +144,8 @@ sell() { # $1 name, $2 program
 }
 
 stage "the installed dravlin-sim"
-"$root/usr/bin/dravlin-sim" --help | grep -q '^Usage: dravlin-sim' || fail "dravlin-sim --help"
+help=$("$root/usr/bin/dravlin-sim" --help) || fail "dravlin-sim --help failed"
+grep -q '^Usage: dravlin-sim' <<<"$help" || fail "dravlin-sim --help prints no usage"
 pass "dravlin-sim --help"
 
 stage "a C program with pkg-config"
