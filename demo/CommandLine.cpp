@@ -3,6 +3,7 @@
 #include "SaleStartup.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,7 +13,8 @@ void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Pellandor, the demo point of sale: sells from ./Baza/Baza.txt on the "
                        "register at COM1 (DRAVLIN_COM1) through libDravlin.so, taken from the "
-                       "program's own folder or else the system's library path.\n\n"
+                       "program's own folder or else the system's library path (as " DRAVLIN_SONAME
+                       ").\n\n"
                        "Exit status: 0 when the window was closed (also when the library is "
                        "another family's), %1 when the library cannot be bound or the register "
                        "cannot be reached, %2 when the register did not report ready in time, "
@@ -43,7 +45,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
                            .arg(parser.positionalArguments().constFirst());
         return result;
     }
-    result.showHelp = parser.isSet(QStringLiteral("help"));
+    // The help lists --help-all, and pellandor takes no Qt options: both show the same text.
+    result.showHelp =
+        parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     if (parser.isSet(kReadyTimeout)) {
         const QString text = parser.value(kReadyTimeout);
         bool ok = false;
@@ -61,5 +65,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
 QString commandLineHelp() {
     QCommandLineParser parser;
     describe(parser);
-    return parser.helpText();
+    // Printed before there is an application object, which is where the parser takes the
+    // program's name from; and the name of a copy or a link is no business of the help.
+    static const QRegularExpression usage(QStringLiteral("^Usage: [^\\n]*? \\[options\\]"));
+    return parser.helpText().replace(usage, QStringLiteral("Usage: pellandor [options]"));
 }

@@ -38,7 +38,7 @@ void* openDravlinLibrary(const LibraryPlaces& places, std::string& failure) {
         failure = "LD_LIBRARY_PATH would load " + planted + " from the working folder; refused";
         return nullptr;
     }
-    void* handle = ::dlopen(kDravlinFileName, RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(kDravlinSystemName, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         failure = loaderError();
     }

@@ -19,10 +19,12 @@ std::string workingFolderLibrary(std::string_view ldLibraryPath,
         const std::size_t end = ldLibraryPath.find_first_of(":;", start);
         const std::string_view entry = ldLibraryPath.substr(start, end - start);
         if (entry.empty() || entry.front() != '/') {
-            const std::string candidate =
-                (entry.empty() ? std::string(".") : std::string(entry)) + "/" + kDravlinFileName;
-            if (exists(candidate)) {
-                return candidate;
+            const std::string folder = entry.empty() ? std::string(".") : std::string(entry);
+            for (const char* name : {kDravlinFileName, kDravlinSystemName}) {
+                const std::string candidate = folder + "/" + name;
+                if (exists(candidate)) {
+                    return candidate;
+                }
             }
         }
         if (end == std::string_view::npos) {

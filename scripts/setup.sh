@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ binutils qt6-base-dev libxkbcommon-dev fonts-dejavu-core
           python3 # bench/run.sh's table
           libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev) # clang and its libFuzzer/sanitizer runtimes, for the fuzz targets
+          clang libclang-rt-14-dev # clang and its libFuzzer/sanitizer runtimes, for the fuzz targets
+          # the packages and their check
+          dpkg-dev file fakeroot zip lintian desktop-file-utils man-db pkg-config procps)
 packages+=("$@")
 
 missing=()

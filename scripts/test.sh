@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test as shipped. With --full (what CI
 # runs) also the engine, shared code, emulator and driver once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, every fuzz target briefly on its seeds (clang), and the Windows
-# library and port cross-built and run under Wine (scripts/test-windows.sh).
+# UndefinedBehaviorSanitizer, every fuzz target briefly on its seeds (clang), the Windows library
+# and port cross-built and run under Wine (scripts/test-windows.sh), and the Debian packages, built
+# from the plain build folder and checked unpacked (tests/packaging).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,7 +21,9 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF
+# Configured for /usr as scripts/package.sh configures it, so that the packaging stage reuses it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build -j "$jobs"
 echo "== tests"
 # A build that registers no test must not pass.
@@ -74,3 +77,7 @@ done
 echo "== Windows binaries under Wine"
 # Dravlin.dll and the engine cross-built with MinGW-w64 and run under Wine against dravlin-sim.
 scripts/test-windows.sh build
+
+echo "== packages"
+scripts/package.sh
+tests/packaging/check-packages.sh build/packages

@@ -17,6 +17,8 @@ private slots:
             << QStringList{"--ready-timeout-ms", "250"} << 250 << false << "";
         QTest::newRow("joined value") << QStringList{"--ready-timeout-ms=0"} << 0 << false << "";
         QTest::newRow("help") << QStringList{"--help"} << 30000 << true << "";
+        QTest::newRow("help-all, which the help lists")
+            << QStringList{"--help-all"} << 30000 << true << "";
         QTest::newRow("not a number")
             << QStringList{"--ready-timeout-ms", "soon"} << 30000 << false << "not \"soon\"";
         QTest::newRow("negative") << QStringList{"--ready-timeout-ms=-5"} << 30000 << false
@@ -44,6 +46,12 @@ private slots:
 
     void helpNamesTheOption() {
         QVERIFY(commandLineHelp().contains(QStringLiteral("--ready-timeout-ms <ms>")));
+    }
+
+    // The help is printed before there is an application object to name the program.
+    void helpNamesTheProgram() {
+        QVERIFY2(commandLineHelp().startsWith(QStringLiteral("Usage: pellandor [options]\n")),
+                 qPrintable(commandLineHelp()));
     }
 
     void notReadyMessage_data() {

@@ -41,6 +41,13 @@ private slots:
         QTest::newRow("semicolon separates too") << "/a;lib" << here << "lib/libDravlin.so";
         QTest::newRow("relative entries with no library")
             << "lib:" << QStringList{"/usr/lib/libDravlin.so"} << "";
+        // The system path is asked for the versioned name; planted under that name it is refused
+        // too.
+        QTest::newRow("versioned name planted")
+            << "lib" << QStringList{"lib/libDravlin.so.1", "/usr/lib/libDravlin.so.1"}
+            << "lib/libDravlin.so.1";
+        QTest::newRow("both names planted, the bare one is named")
+            << ":" << QStringList{"./libDravlin.so.1", "./libDravlin.so"} << "./libDravlin.so";
     }
     void workingFolder() {
         QFETCH(QString, ldLibraryPath);
