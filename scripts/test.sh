@@ -74,6 +74,15 @@ for target in $targets; do
   grep -E '^Done [0-9]+ runs' "$fuzz_work/$target.log" | sed "s/^/$target: /"
 done
 
+echo "== the driver under clang"
+# Another compiler, other weak template instances: the export list must still hold back all but
+# the 32 entries.
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDRAVLIN_GUI=OFF
+cmake --build build-clang -j "$jobs" --target driver_tests
+ctest --test-dir build-clang --output-on-failure --no-tests=error \
+  -R '^(DriverExportsTest|DriverOnSimTest)[.]'
+
 echo "== Windows binaries under Wine"
 # Dravlin.dll and the engine cross-built with MinGW-w64 and run under Wine against dravlin-sim.
 scripts/test-windows.sh build
