@@ -30,7 +30,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 if [ "$full" = false ]; then
-  echo "== plain stage passed; scripts/test.sh --full adds the sanitizer build, the fuzz smoke and the Windows stage"
+  echo "== plain stage passed; scripts/test.sh --full adds the sanitizer build, the fuzz smoke, the driver under clang, the Windows stage and the packages"
   exit 0
 fi
 
