@@ -5,7 +5,6 @@
 #include "ExitCodes.h"
 #include "ProgressLine.h"
 #include "SavedArticleList.h"
-#include "StatusCodes.h"
 #include "StopRequest.h"
 #include "WholeFile.h"
 
@@ -18,9 +17,6 @@ namespace {
 constexpr const char* kArticlesUsage =
     "articles read FILE | load FILE | restore FILE | erase NAME|--all";
 
-// The register answered the first read with "no such article".
-struct NoArticles {};
-
 std::string refusalText(int status) {
     return "status " + std::to_string(status) + ": " + cp1250ToUtf8(statusText(status));
 }
@@ -30,38 +26,26 @@ std::string refusalText(int status) {
 int readArticles(CommandContext& context, const std::string& path) {
     RegisterLink& link = context.registerLink();
     EcrSession& ecr = link.session();
-    bool empty = false;
-    try {
+    {
         ProgressLine progress(stderr, 0, "artikala");
         ecr.readAllArticles([&](std::size_t read) {
-            // The walk keeps a refusal as an article named by its status; here it is what the
-            // register said. "No such article" at the very start is a register without articles.
-            if (const int status = lastStatus(); status != 0) {
-                if (read == 1 && status == status::kUnknownArticle) {
-                    throw NoArticles{};
-                }
-                throw Refusal{status};
-            }
             progress.advance(read);
             if (stopRequested()) {
                 throw JobStopped{read, 0};
             }
         });
-    } catch (const NoArticles&) {
-        empty = true;
     }
-    // The walk raises when it cannot reach the last article; this holds whatever it becomes.
-    if (!empty && !ecr.articlesComplete()) {
+    if (!ecr.articlesComplete()) {
+        // A walk ends early without raising only at a refusal, which check reports.
+        link.check();
         throw CommError{kErrorSync, "the article walk did not reach the last article"};
     }
     std::ostringstream list(std::ios::binary);
-    if (!empty) {
-        ecr.saveArticleList(list);
-    }
+    ecr.saveArticleList(list);
     if (const std::string problem = saveWholeFile(path, list.str()); !problem.empty()) {
         throw FileError{problem};
     }
-    const std::size_t count = empty ? 0 : ecr.articles().size();
+    const std::size_t count = ecr.articles().size();
     Result result;
     result.add("articles", static_cast<std::int64_t>(count)).add("file", path);
     result.line(std::to_string(count) + " artikala snimljeno u " + path);

@@ -2,7 +2,6 @@
 #include "Dravlin.h"
 
 #include "EntryGuard.h"
-#include "StatusCodes.h"
 #include "WholeFile.h"
 
 #include <sstream>
@@ -26,16 +25,13 @@ int DravlinSavePLU(const char* path) {
         requireArguments({path});
         EcrSession& session = state.session();
         session.readAllArticles();
-        // An empty database answers the walk's reads with a refusal the walk takes for a name.
-        const bool empty =
-            lastStatus() == status::kUnknownArticle && session.articles().size() == 1;
-        if (!empty) {
+        if (!session.articlesComplete()) {
+            // A walk ends early without raising only at a refusal, whose status this reports.
             requireAccepted(session);
+            throw CommError{kErrorSync};
         }
         std::ostringstream list(std::ios::binary);
-        if (!empty) {
-            session.saveArticleList(list);
-        }
+        session.saveArticleList(list);
         // A save that fails part-way must not cost the user the list saved before.
         if (!replaceFileWhole(path, list.str())) {
             throw CommError{kErrorOpeningFile};

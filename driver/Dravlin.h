@@ -314,7 +314,8 @@ DRAVLIN_API int DRAVLIN_CALL DravlinSendPLU(const char* name, int price, int rat
  * and replaced only once the new list is whole on disk (a file "path.part<process id>" beside it
  * is written first).
  * Failures: -19 when the file cannot be written (the old file is then as it was), -16 when the
- * register's answers do not lead to its last article.
+ * register's answers do not lead to its last article, and the register's status when it refuses
+ * a read (no file is written then).
  */
 DRAVLIN_API int DRAVLIN_CALL DravlinSavePLU(const char* path);
 

@@ -1,8 +1,10 @@
 #include "ArticleCommands.h"
 
 #include "Errors.h"
+#include "StatusCodes.h"
 #include "Text.h"
 
+#include <optional>
 #include <ostream>
 #include <unordered_set>
 
@@ -10,6 +12,17 @@ namespace dravlin {
 
 namespace {
 constexpr const char* kArticleName = "naziv artikla";
+
+// A walk's read: nothing when the register refused it, whose record would carry the status
+// digits as a name.
+std::optional<ArticleRecord> readUnlessRefused(ArticleCommands& articles, const std::string& name,
+                                               std::int32_t mode) {
+    ArticleRecord article = articles.readArticle(name, mode);
+    if (lastStatus() != status::kOk) {
+        return std::nullopt;
+    }
+    return article;
+}
 } // namespace
 
 void ArticleCommands::deleteAllArticles() {
@@ -41,29 +54,42 @@ ArticleRecord ArticleCommands::readArticle(const std::string& name, std::int32_t
 }
 
 void ArticleCommands::readAllArticles(const ArticleObserver& afterEach) {
-    const ArticleRecord first = readArticle({}, kReadNext);
-    const std::string lastName = readArticle({}, kReadLast).name;
+    const std::optional<ArticleRecord> first = readUnlessRefused(*this, {}, kReadNext);
+    if (!first) {
+        articles_.clear();
+        // "No such article" for the very first one is a register without articles: that list is
+        // the whole database. Any other refusal leaves the walk undone.
+        articlesComplete_ = lastStatus() == status::kUnknownArticle;
+        return;
+    }
+    const std::optional<ArticleRecord> last = readUnlessRefused(*this, {}, kReadLast);
     articles_.clear();
     articlesComplete_ = false;
-    articles_.push_back(first);
+    if (!last) {
+        return;
+    }
+    articles_.push_back(*first);
     if (afterEach) {
         afterEach(articles_.size());
     }
 
     // Names are unique in the register, so a name seen twice means its answers go round in a
-    // circle (typically a refusal repeated for every read) and the last article will never come.
-    // That is the register's answers falling out of step with the walk: a sync error, not a wait
-    // that ran out.
-    std::unordered_set<std::string> seen{first.name};
-    while (articles_.back().name != lastName) {
+    // circle and the last article will never come. That is the register's answers falling out
+    // of step with the walk: a sync error, not a wait that ran out.
+    std::unordered_set<std::string> seen{first->name};
+    while (articles_.back().name != last->name) {
         if (articles_.size() >= kMaxArticles) {
             throw CommError{kErrorSync};
         }
-        ArticleRecord next = readArticle(articles_.back().name, kReadNext);
-        if (!seen.insert(next.name).second) {
+        std::optional<ArticleRecord> next =
+            readUnlessRefused(*this, articles_.back().name, kReadNext);
+        if (!next) {
+            return;
+        }
+        if (!seen.insert(next->name).second) {
             throw CommError{kErrorSync};
         }
-        articles_.push_back(std::move(next));
+        articles_.push_back(std::move(*next));
         if (afterEach) {
             afterEach(articles_.size());
         }

@@ -41,6 +41,10 @@ public:
     using ArticleObserver = std::function<void(std::size_t readSoFar)>;
 
     // Replaces `articles` with every article from the first to the last in the register's order.
+    // A register that refuses the first read with kUnknownArticle holds no articles: the list is
+    // empty and complete, and the last article is not asked for. Any other refusal ends the walk
+    // where it came: `articles` holds what was read before it (never the refusal),
+    // articlesComplete() is false, and lastStatus() tells what the register said.
     // @throws CommError kErrorSync when the walk cannot reach the last article (a name comes back
     //         twice, or kMaxArticles are collected); `articles` keeps what was collected.
     // @throws TextFieldError when the register gives a name that cannot be asked about in turn.

@@ -65,8 +65,8 @@ int CPLUListDialog::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-// The rows go first: a walk that fails or is stopped leaves the list empty, never a part of the
-// register's database that could pass for the whole of it.
+// The rows go first: a walk that fails, is refused or is stopped leaves the list empty, never a
+// part of the register's database that could pass for the whole of it.
 void CPLUListDialog::readFromRegister() {
     model_.clear();
     dravlin::EcrSession& ecr = context_.session();
@@ -82,6 +82,10 @@ void CPLUListDialog::readFromRegister() {
             QStringLiteral("Citanje artikala je prekinuto posle %1 procitanih artikala; lista "
                            "nije prikazana.")
                 .arg(readSoFar));
+        return;
+    }
+    // A refused walk ends as a failed one; the monitor shows the refusal as for every command.
+    if (!ecr.articlesComplete()) {
         return;
     }
     model_.setArticles(ecr.articles());

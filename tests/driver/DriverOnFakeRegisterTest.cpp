@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,7 +38,8 @@ protected:
         ::unsetenv("DRAVLIN_COM3");
     }
 
-    // What the register answers to a command code from now on; others are accepted bare.
+    // What the register answers to a command code, or to one whole request, from now on; others
+    // are accepted bare.
     void answer(const std::string& code, const std::string& reply) {
         std::lock_guard<std::mutex> lock(mutex_);
         replies_[code] = reply;
@@ -52,7 +56,10 @@ protected:
     std::map<std::string, std::string> replies_;
     drivertest::FakeRegister register_{[this](const std::string& request) {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = replies_.find(request.substr(0, 2));
+        auto found = replies_.find(request);
+        if (found == replies_.end()) {
+            found = replies_.find(request.substr(0, 2));
+        }
         return found != replies_.end() ? found->second : accepted(request);
     }};
 };
@@ -195,6 +202,28 @@ TEST_F(DriverOnFakeRegisterTest, ARefusalFailsTheEntryWithTheRegistersStatusAndT
     // A refused clock read leaves the tax rates unwritten.
     const auto codes = requestCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "#v"), 0);
+}
+
+// Hleb is deleted while the list is read: the register refuses the read after it. The entry fails
+// with the register's status, not as a walk out of step, and the list saved before stays.
+TEST_F(DriverOnFakeRegisterTest, ARefusalInTheArticleWalkFailsTheSaveWithItsStatus) {
+    const std::string fields = "\t1" + US + "0" + US + "0\t0\t";
+    answer("$o" + LF + "4" + US, accepted("$o", "Hleb" + LF + "4550" + fields));
+    answer("$o" + LF + "2" + US, accepted("$o", "Sok" + LF + "1250" + fields));
+    answer("$oHleb" + LF + "4" + US, refused("$o", 20));
+    char folder[] = "/tmp/dravlin-driver-list-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path path = std::filesystem::path(folder) / "lista.txt";
+    std::ofstream(path, std::ios::binary) << "Staro,100,0,1,0\r\n";
+
+    EXPECT_EQ(DravlinSavePLU(path.c_str()), DRAVLIN_FAILED);
+    EXPECT_EQ(DravlinGetLastErrorID(), 20);
+    std::ifstream saved(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "Staro,100,0,1,0\r\n");
+    EXPECT_EQ(register_.requests(),
+              (std::vector<std::string>{"$o" + LF + "4" + US, "$o" + LF + "2" + US,
+                                        "$oHleb" + LF + "4" + US}));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DriverOnFakeRegisterTest, TaxRatesAreDatedWithTheRegistersClock) {

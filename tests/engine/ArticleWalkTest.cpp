@@ -103,6 +103,7 @@ TEST_P(ReadAllArticles, ListsFirstToLastOnceEach) {
     serve(reg, db);
     reg.session.readAllArticles();
     EXPECT_EQ(reg.session.articles(), GetParam().database);
+    EXPECT_TRUE(reg.session.articlesComplete());
     EXPECT_EQ(reg.requests, GetParam().requests);
 }
 
@@ -124,14 +125,86 @@ INSTANTIATE_TEST_SUITE_P(
                   readRequest("Sok jabuka", 4)}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ReadAllArticlesEdge, EmptyDatabaseGivesOneRecordNamedByTheStatus) {
-    ScriptedRegister reg;
-    const ArticleDatabase db;
-    serve(reg, db);
-    reg.session.readAllArticles();
-    EXPECT_EQ(reg.session.articles(), std::vector<ArticleRecord>{article("20", 0, 0, 0)});
-    EXPECT_EQ(reg.requests.size(), 2u);
+struct RefusedWalkCase {
+    std::string name;
+    std::vector<ArticleRecord> database;
+    std::string refusedRequest; // empty: the database answers every read
+    int status;
+    std::vector<std::string> collected;
+    bool complete;
+    std::vector<std::string> requests;
+};
+
+void PrintTo(const RefusedWalkCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class RefusedWalk : public ::testing::TestWithParam<RefusedWalkCase> {};
+
+// A refusal is never an article. After a whole walk over another database, so that nothing of an
+// earlier list or its completeness survives a refused walk.
+TEST_P(RefusedWalk, EndsAtTheRefusalWithoutARecordOfIt) {
+    const RefusedWalkCase& c = GetParam();
+    ScriptedRegister reg;
+    const ArticleDatabase earlier{{article("Staro")}};
+    serve(reg, earlier);
+    reg.session.readAllArticles();
+    ASSERT_TRUE(reg.session.articlesComplete());
+
+    const ArticleDatabase db{c.database};
+    reg.answer = [&db, &c](const std::string& request) {
+        return request == c.refusedRequest ? refused(request, c.status) : db.reply(request);
+    };
+    reg.requests.clear();
+    reg.session.readAllArticles();
+
+    std::vector<std::string> names;
+    for (const ArticleRecord& a : reg.session.articles()) {
+        names.push_back(a.name);
+    }
+    EXPECT_EQ(names, c.collected);
+    EXPECT_EQ(reg.session.articlesComplete(), c.complete);
+    EXPECT_EQ(dravlin::lastStatus(), c.status);
+    EXPECT_EQ(reg.requests, c.requests);
+}
+
+const std::vector<ArticleRecord> kThree{article("Hleb"), article("Mleko"), article("Sok")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, RefusedWalk,
+    ::testing::Values(
+        // "No such article" for the first read: a register without articles, whose whole
+        // database is the empty list. The last article is not asked for.
+        RefusedWalkCase{"EmptyRegister", {}, "", 20, {}, true, {readRequest("", 4)}},
+        // Any other refusal of the first read says nothing of the database.
+        RefusedWalkCase{
+            "FirstRefused", kThree, readRequest("", 4), 57, {}, false, {readRequest("", 4)}},
+        // "No such article" for the last one although there is a first: not an empty register.
+        RefusedWalkCase{"LastRefused",
+                        kThree,
+                        readRequest("", 2),
+                        20,
+                        {},
+                        false,
+                        {readRequest("", 4), readRequest("", 2)}},
+        RefusedWalkCase{"MiddleRefused",
+                        kThree,
+                        readRequest("Mleko", 4),
+                        57,
+                        {"Hleb", "Mleko"},
+                        false,
+                        {readRequest("", 4), readRequest("", 2), readRequest("Hleb", 4),
+                         readRequest("Mleko", 4)}},
+        // The register forgot where it was: every read after the first refused, the walk stops
+        // at the first of them rather than taking "20" for a name.
+        RefusedWalkCase{"EveryReadAfterTheFirstRefused",
+                        {article("A"), article("Z")},
+                        readRequest("A", 4),
+                        20,
+                        {"A"},
+                        false,
+                        {readRequest("", 4), readRequest("", 2), readRequest("A", 4)}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ReadAllArticlesEdge, ANewWalkReplacesTheList) {
     ScriptedRegister reg;
@@ -168,8 +241,7 @@ TEST_P(EndlessWalk, EndsWithSyncErrorWhenANameRepeats) {
         if (name.empty()) {
             return accepted(request, articleData(article(mode == "2" ? "Z" : "A")));
         }
-        const std::string data = next(name);
-        return data.empty() ? refused(request, 20) : accepted(request, articleData(article(data)));
+        return accepted(request, articleData(article(next(name))));
     };
     try {
         reg.session.readAllArticles();
@@ -186,19 +258,17 @@ TEST_P(EndlessWalk, EndsWithSyncErrorWhenANameRepeats) {
     EXPECT_EQ(reg.requests.size(), GetParam().collected.size() + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Registers, EndlessWalk,
-    ::testing::Values(
-        // Every read after A is refused with the same status.
-        BrokenWalkCase{
-            "RepeatedRefusal", [](const std::string&) { return std::string{}; }, {"A", "20"}},
-        // The register's order runs A, B, C and back to A, never reaching Z.
-        BrokenWalkCase{"CircularOrder",
-                       [](const std::string& after) {
-                           return std::string{after == "A" ? "B" : after == "B" ? "C" : "A"};
-                       },
-                       {"A", "B", "C"}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Registers, EndlessWalk,
+                         ::testing::Values(
+                             // The register's order runs A, B, C and back to A, never reaching Z.
+                             BrokenWalkCase{"CircularOrder",
+                                            [](const std::string& after) {
+                                                return std::string{after == "A"   ? "B"
+                                                                   : after == "B" ? "C"
+                                                                                  : "A"};
+                                            },
+                                            {"A", "B", "C"}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ReadAllArticlesEdge, EndlessFreshNamesStopAtTheCapacity) {
     ScriptedRegister reg;

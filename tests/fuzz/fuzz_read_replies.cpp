@@ -50,7 +50,8 @@ void runRead(int which, dravlin::EcrSession& session) {
         break;
     case 7:
         session.readAllArticles();
-        fuzz::require(session.articlesComplete());
+        // A walk that returns reached the last article or stopped at the register's refusal.
+        fuzz::require(session.articlesComplete() || dravlin::lastStatus() != 0);
         break;
     case 8:
         session.readLogoEnabled();

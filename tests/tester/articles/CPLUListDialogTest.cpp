@@ -287,6 +287,55 @@ private slots:
         QCOMPARE(shell.prompts.prompts[0].kind, RecordingPrompts::Kind::SaveFile);
     }
 
+    // A register without articles is an empty database: no rows, and its saved list is an empty
+    // file. Its first read's "no such article" is all there is to ask.
+    void anEmptyRegisterListsNothingAndSavesAnEmptyFile() {
+        ListScreen shell;
+        shell.window->session()->deleteAllArticles();
+        const std::size_t mark = shell.mark();
+        shell.read();
+
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{QStringLiteral("$o\n4\x1F")});
+        QCOMPARE(shell.rows().rowCount(), 0);
+        QVERIFY(shell.button("saveButton")->isEnabled());
+        QVERIFY(shell.prompts.prompts.empty());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("lista.txt");
+        shell.prompts.fileAnswers = {path};
+        shell.button("saveButton")->click();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray());
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1}); // the file dialog only
+    }
+
+    // Hleb is deleted under the walk, after its first and last reads: the register refuses the
+    // read after Hleb. The monitor shows the refusal as for any command, and no list is shown or
+    // can be saved.
+    void aRefusedReadShowsTheRefusalAndNoList() {
+        ListScreen shell;
+        const dravlin::StatusHook shown = shell.window->screenContext().hooks().statusText;
+        auto answered = std::make_shared<int>(0);
+        shell.window->session()->setStatusHook([&shell, shown, answered](const std::string& text) {
+            shown(text);
+            if (++*answered == 2) {
+                shell.model().handle("#dHleb\n");
+            }
+        });
+        const std::size_t mark = shell.mark();
+        shell.read();
+
+        QCOMPARE(shell.requestTextsSince(mark),
+                 QStringList({"$o\n4\x1F", "$o\n2\x1F", "$oHleb\n4\x1F"}));
+        QCOMPARE(shell.rows().rowCount(), 0);
+        QVERIFY(!shell.button("saveButton")->isEnabled());
+        QVERIFY(shell.prompts.prompts.empty());
+        const QString monitor = shell.window->monitor().debugText();
+        QVERIFY2(monitor.contains(QStringLiteral("Izabran je nepostojeci artikal")),
+                 qPrintable(monitor));
+    }
+
     // A save that cannot be done leaves the earlier file as it was and says so.
     void aFailedSaveKeepsThePreviousFile() {
         ListScreen shell;
