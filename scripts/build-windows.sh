@@ -25,4 +25,7 @@ rm -rf "$folder"
 mkdir -p "$folder"
 cp "$build/bin/Dravlin.dll" "$build/driver/libDravlin.dll.a" "$build/driver/Dravlin.def" \
   driver/Dravlin.h driver/README-windows.txt "$folder/"
+# The statically linked C++ runtime brings its symbols and debugging sections; the copy users
+# take needs only the export table (about 1.1 MB instead of 2.6).
+"$arch-w64-mingw32-strip" --strip-unneeded "$folder/Dravlin.dll"
 echo "== the Windows library ($arch) is in $folder"

@@ -42,9 +42,17 @@ bin_of() {
   esac
 }
 
+# The stripped copy in the folder users take (scripts/build-windows.sh).
+shipped_of() {
+  case "$1" in
+    x86_64) echo build-windows/Dravlin-windows-x86_64/Dravlin.dll ;;
+    i686) echo build-windows-i686/Dravlin-windows-i686/Dravlin.dll ;;
+  esac
+}
+
 for arch in $archs; do
   echo "== Windows $arch: what Dravlin.dll exports and imports"
-  dump=$("$arch-w64-mingw32-objdump" -p "$(bin_of "$arch")/Dravlin.dll")
+  dump=$("$arch-w64-mingw32-objdump" -p "$(shipped_of "$arch")")
   exported=$(sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1/p' <<<"$dump" |
     sort)
   expected=$(grep -E '^[A-Za-z]' driver/Dravlin.exports | sort)
@@ -126,7 +134,11 @@ for arch in $archs; do
   roll=$work/roll-$arch.txt
   # It hangs up after the payment's reply, for the failing call that ends the program.
   start_sim --roll "$roll" --hangup-after 5
-  run_wine 120 "$(bin_of "$arch")/driver_on_sim.exe"
+  # As a shop would: the program and the one DLL users take, alone in a folder.
+  pos=$work/pos-$arch
+  mkdir -p "$pos"
+  cp "$(bin_of "$arch")/driver_on_sim.exe" "$(shipped_of "$arch")" "$pos/"
+  run_wine 120 "$pos/driver_on_sim.exe"
   timeout 30 tail --pid="$sim_pid" -f /dev/null
   for line in 'Hleb .* 119\.80 A' 'Mleko .* 194\.25 G' 'UKUPNO .* 314\.05'; do
     if ! grep -qE "$line" "$roll"; then
