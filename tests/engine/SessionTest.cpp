@@ -1,6 +1,7 @@
 #include "EcrSession.h"
 #include "Errors.h"
 #include "ScriptedLink.h"
+#include "TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,32 @@ TEST_F(SessionOnScript, SendRawLogsTheWholeFrameAndDoesNotDecode) {
     EXPECT_EQ(monitor.at(1), ">" + wrapFrame("$c"));
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(link.timeouts, std::vector<int>{1});
+}
+
+// A typed request is data: what would end its frame early or vanish on the way is refused before
+// anything reaches the line.
+TEST_F(SessionOnScript, SendRawRefusesWhatWouldForgeOrBreakItsFrame) {
+    const struct {
+        std::string payload;
+        unsigned char refused;
+    } cases[] = {
+        {"$c\x1B\\#k", 0x1B},
+        {std::string("$c\x11"), 0x11},
+        {std::string("$c\x13"), 0x13},
+    };
+    for (const auto& c : cases) {
+        try {
+            session.sendRaw(c.payload);
+            ADD_FAILURE() << "sent " << c.payload;
+        } catch (const TextFieldError& error) {
+            EXPECT_EQ(error.byte, c.refused);
+        }
+    }
+    EXPECT_TRUE(link.writes.empty());
+    answerFramesWith("$C1");
+    EXPECT_EQ(session.sendRaw("$y\x1F"
+                              "1\x0A"),
+              "$C1"); // terminators are how fields are typed
 }
 
 // What came late (the register's answer to an ENQ in the line test's pattern, a reply after its
