@@ -2,7 +2,7 @@
 #include "Dravlin.h"
 
 #include "EntryGuard.h"
-#include "WholeFile.h"
+#include "WholeFileSave.h"
 
 #include <sstream>
 
@@ -33,7 +33,7 @@ int DravlinSavePLU(const char* path) {
         std::ostringstream list(std::ios::binary);
         session.saveArticleList(list);
         // A save that fails part-way must not cost the user the list saved before.
-        if (!replaceFileWhole(path, list.str())) {
+        if (!replaceFileWhole(path, list.str()).empty()) {
             throw CommError{kErrorOpeningFile};
         }
         return DRAVLIN_DONE;

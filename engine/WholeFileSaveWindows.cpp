@@ -1,12 +1,22 @@
-#include "WholeFile.h"
+#include "WholeFileSave.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-namespace dravlin::driver {
+namespace dravlin {
 
-bool replaceFileWhole(const std::string& path, const std::string& bytes) {
+namespace {
+
+std::string windowsError(DWORD code) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Windows error %lu", code);
+    return text;
+}
+
+} // namespace
+
+std::string replaceFileWhole(const std::string& path, const std::string& bytes) {
     // In the same folder, so that the move cannot cross volumes; named after the process, so that
     // two programs saving the same list do not write into one temporary file.
     char suffix[32];
@@ -16,7 +26,7 @@ bool replaceFileWhole(const std::string& path, const std::string& bytes) {
     const HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return windowsError(GetLastError());
     }
     DWORD written = 0;
     // Flushed before the move: otherwise a power cut can leave the new name on an empty file.
@@ -27,10 +37,11 @@ bool replaceFileWhole(const std::string& path, const std::string& bytes) {
     if (!whole || !closed ||
         !MoveFileExA(temp.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
         DeleteFileA(temp.c_str());
-        return false;
+        return windowsError(error);
     }
-    return true;
+    return {};
 }
 
-} // namespace dravlin::driver
+} // namespace dravlin
