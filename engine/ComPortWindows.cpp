@@ -1,6 +1,7 @@
 #include "ComPort.h"
 
 #include "Errors.h"
+#include "WindowsSystemText.h"
 
 #include <windows.h>
 
@@ -21,18 +22,6 @@ constexpr DWORD kNoWaitSet = MAXDWORD;
 
 std::string portName(int port) {
     return "COM" + std::to_string(port);
-}
-
-// The system's own words for an error code, without the line end it puts after them.
-std::string systemText(DWORD error) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, text, sizeof text, nullptr);
-    std::string result(text, length);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
-        result.pop_back();
-    }
-    return result.empty() ? "system error " + std::to_string(error) : result;
 }
 
 std::string reasonFor(const std::string& port, DWORD error) {

@@ -1,20 +1,12 @@
 #include "WholeFileSave.h"
 
+#include "WindowsSystemText.h"
+
 #include <windows.h>
 
 #include <cstdio>
 
 namespace dravlin {
-
-namespace {
-
-std::string windowsError(DWORD code) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Windows error %lu", code);
-    return text;
-}
-
-} // namespace
 
 std::string replaceFileWhole(const std::string& path, const std::string& bytes) {
     // In the same folder, so that the move cannot cross volumes; named after the process, so that
@@ -26,7 +18,7 @@ std::string replaceFileWhole(const std::string& path, const std::string& bytes) 
     const HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return windowsError(GetLastError());
+        return systemText(GetLastError());
     }
     DWORD written = 0;
     // Flushed before the move: otherwise a power cut can leave the new name on an empty file.
@@ -39,7 +31,7 @@ std::string replaceFileWhole(const std::string& path, const std::string& bytes) 
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         DeleteFileA(temp.c_str());
-        return windowsError(error);
+        return systemText(error);
     }
     return {};
 }
