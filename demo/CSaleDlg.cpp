@@ -11,6 +11,8 @@
 
 #include "ui_CSaleDlg.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -25,7 +27,32 @@ std::int32_t money(const QString& text) {
     return sale::moneyOf(encodeCp1250(text));
 }
 
+// A library call may take many seconds where the line is noisy and the library asks the
+// register what happened: the wait cursor says the window is working, not hung.
+class BusyCursor {
+public:
+    BusyCursor() {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+constexpr int kOutcomeUnknown = -107; // DRAVLIN_ERROR_OUTCOME_UNKNOWN
+
 } // namespace
+
+QString CSaleDlg::outcomeText(const QString& failed, const LibraryError& error) {
+    const QString reason = QStringLiteral("%1 (%2)").arg(decodeCp1250(error.text)).arg(error.code);
+    if (error.code == kOutcomeUnknown) {
+        return QStringLiteral("%1 - ishod nepoznat: pogledajte odstampani racun pre nego sto bilo "
+                              "sta ponovite. %2")
+            .arg(failed, reason);
+    }
+    return QStringLiteral("%1: %2").arg(failed, reason);
+}
 
 CSaleDlg::CSaleDlg(DemoPrompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts), ui_(std::make_unique<Ui::CSaleDlg>()) {
@@ -44,6 +71,9 @@ CSaleDlg::CSaleDlg(DemoPrompts& prompts, QWidget* parent)
     connect(ui_->sellButton, &QPushButton::clicked, this, [this] { sellByBarcode(); });
     connect(ui_->subtotalButton, &QPushButton::clicked, this, [this] { subtotal(); });
     connect(ui_->payButton, &QPushButton::clicked, this, [this] { pay(); });
+    ui_->outcomeLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    ui_->outcomeLabel->hide();
+    ui_->barcodeEdit->installEventFilter(this);
 }
 
 CSaleDlg::~CSaleDlg() = default;
@@ -138,6 +168,19 @@ void CSaleDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// A scanner ends each code with Enter: in the barcode field that sells, and never reaches the
+// window's default action, which would end the program.
+bool CSaleDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->barcodeEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sellByBarcode();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CSaleDlg::nameEdited() {
     takeOver();
     if (sale::nameEditFilters(static_cast<std::size_t>(fields.name.size()),
@@ -216,11 +259,39 @@ void CSaleDlg::sellFromList() {
 }
 
 void CSaleDlg::send(DravlinApi& library, const dravlin::SaleLine& line) {
-    if (line.isVoid) {
-        library.voidPlu(line.name, line.price, line.quantity);
-    } else {
-        library.sellPlu(line.name, line.price, line.quantity, line.rate, line.unitCode);
+    bool done = false;
+    {
+        const BusyCursor busy;
+        done = line.isVoid ? library.voidPlu(line.name, line.price, line.quantity)
+                           : library.sellPlu(line.name, line.price, line.quantity, line.rate,
+                                             line.unitCode);
     }
+    const QString name = decodeCp1250(line.name);
+    tellOutcome(library, done,
+                line.isVoid ? QStringLiteral("Storno nije uspeo (%1)").arg(name)
+                            : QStringLiteral("Prodaja nije uspela (%1)").arg(name));
+}
+
+void CSaleDlg::tellOutcome(DravlinApi& library, bool done, const QString& failed) {
+    if (done) {
+        clearOutcome();
+    } else {
+        tellFailure(failed, library.lastError());
+    }
+}
+
+void CSaleDlg::tellFailure(const QString& failed, const LibraryError& error) {
+    ui_->outcomeLabel->setText(outcomeText(failed, error));
+    ui_->outcomeLabel->show();
+}
+
+void CSaleDlg::clearOutcome() {
+    ui_->outcomeLabel->clear();
+    ui_->outcomeLabel->hide();
+}
+
+QString CSaleDlg::outcomeLine() const {
+    return ui_->outcomeLabel->isVisible() ? ui_->outcomeLabel->text() : QString();
 }
 
 // Not taken over first: what was typed since the last action gives way to the fields it left.
@@ -229,7 +300,20 @@ void CSaleDlg::subtotal() {
     if (!library) {
         return;
     }
-    fields.cash = QString::fromStdString(dravlin::formatAmount(library->readSubtotal(), 2));
+    std::int32_t total = 0;
+    LibraryError error;
+    {
+        const BusyCursor busy;
+        total = library->readSubtotal();
+        error = library->lastError();
+    }
+    // A failed read is no total of 0.00: the cash field keeps what it had.
+    if (error.code == 0) {
+        fields.cash = QString::fromStdString(dravlin::formatAmount(total, 2));
+        clearOutcome();
+    } else {
+        tellFailure(QStringLiteral("Medjusuma nije procitana"), error);
+    }
     // The void flag is the one field kept as the user left it: a tick that "Medjusuma" undid
     // would turn the next void into a sale.
     fields.voidFlag = ui_->voidCheck->isChecked();
@@ -244,7 +328,12 @@ void CSaleDlg::pay() {
     if (!library) {
         return;
     }
-    library->pay(money(fields.cash), money(fields.cheque), money(fields.card));
+    bool done = false;
+    {
+        const BusyCursor busy;
+        done = library->pay(money(fields.cash), money(fields.cheque), money(fields.card));
+    }
+    tellOutcome(*library, done, QStringLiteral("Naplata nije uspela"));
     sale::clearAfterPayment(fields, dravlin::PaymentClears::ProductAndAmounts);
     showFields();
     focusBarcode();

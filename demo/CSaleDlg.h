@@ -13,6 +13,7 @@
 
 class DemoPrompts;
 class DravlinApi;
+struct LibraryError;
 class QAction;
 class QMenu;
 
@@ -51,11 +52,16 @@ public:
 
     const std::vector<dravlin::ProductRecord>& products() const { return products_; }
     const ProductListModel& listModel() const { return model_; }
+    // What the window says of the last sale, void, payment or subtotal that failed; empty once
+    // one succeeded.
+    QString outcomeLine() const;
+    static QString outcomeText(const QString& failed, const LibraryError& error);
 
     Fields fields;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -65,7 +71,10 @@ private:
     void pickRow();
     void sellByBarcode();
     void sellFromList();
-    static void send(DravlinApi& library, const dravlin::SaleLine& line);
+    void send(DravlinApi& library, const dravlin::SaleLine& line);
+    void tellOutcome(DravlinApi& library, bool done, const QString& failed);
+    void tellFailure(const QString& failed, const LibraryError& error);
+    void clearOutcome();
     void subtotal();
     void pay();
     void openAdverts();

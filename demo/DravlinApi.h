@@ -12,10 +12,18 @@ struct AdvertLines {
     std::array<bool, kCount> doubleSize{};
 };
 
+// Why the library's last call failed, as DravlinGetLastErrorID and DravlinGetLastErrorMsg say;
+// code 0 when it did not.
+struct LibraryError {
+    int code = 0;
+    std::string text; // Windows-1250, as the library gives it
+};
+
 // The Dravlin library entries Pellandor calls, one method each, with the arguments in the
 // library's order. Texts are the register's bytes; amounts are hundredths, quantities
-// thousandths. Results the screens do not read are not returned: a refusal by the register is
-// never shown to the user.
+// thousandths. A sale, void or payment says whether the library reports it done; lastError()
+// then says why not, which the cashier must see: a line that failed, or whose outcome is
+// unknown, must never look sold.
 class DravlinApi {
 public:
     virtual ~DravlinApi() = default;
@@ -25,11 +33,13 @@ public:
     // Copied at once: the library's own buffer is not ours to keep.
     virtual std::string readVersionText() = 0;
 
-    virtual void sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
+    virtual bool sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
                          std::int32_t rate, std::int32_t unitCode) = 0;
-    virtual void voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) = 0;
+    virtual bool voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) = 0;
+    // 0 also on failure: lastError() tells a real 0 from one.
     virtual std::int32_t readSubtotal() = 0;
-    virtual void pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) = 0;
+    virtual bool pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) = 0;
+    virtual LibraryError lastError() = 0;
 
     virtual AdvertLines readAdvertLines() = 0;
     virtual void writeAdvertLines(const AdvertLines& advert) = 0;

@@ -136,21 +136,31 @@ std::string DravlinLibrary::readVersionText() {
     return text ? text : "";
 }
 
-void DravlinLibrary::sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
+bool DravlinLibrary::sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
                              std::int32_t rate, std::int32_t unitCode) {
-    entries_->DravlinSellPLU(name.c_str(), price, quantity, rate, unitCode);
+    return entries_->DravlinSellPLU(name.c_str(), price, quantity, rate, unitCode) == DRAVLIN_DONE;
 }
 
-void DravlinLibrary::voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) {
-    entries_->DravlinStornoPLU(name.c_str(), price, quantity);
+bool DravlinLibrary::voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) {
+    return entries_->DravlinStornoPLU(name.c_str(), price, quantity) == DRAVLIN_DONE;
 }
 
 std::int32_t DravlinLibrary::readSubtotal() {
     return entries_->DravlinSubtotal();
 }
 
-void DravlinLibrary::pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) {
-    entries_->DravlinPay(cash, cheque, card);
+bool DravlinLibrary::pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) {
+    return entries_->DravlinPay(cash, cheque, card) == DRAVLIN_DONE;
+}
+
+LibraryError DravlinLibrary::lastError() {
+    LibraryError error;
+    error.code = entries_->DravlinGetLastErrorID();
+    if (error.code != 0) {
+        const char* text = entries_->DravlinGetLastErrorMsg();
+        error.text = text ? text : "";
+    }
+    return error;
 }
 
 AdvertLines DravlinLibrary::readAdvertLines() {

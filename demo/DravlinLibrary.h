@@ -23,11 +23,12 @@ public:
     bool connect(int port, int bitRate) override;
     std::uint8_t readOpStatus() override;
     std::string readVersionText() override;
-    void sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
+    bool sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
                  std::int32_t rate, std::int32_t unitCode) override;
-    void voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) override;
+    bool voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) override;
     std::int32_t readSubtotal() override;
-    void pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override;
+    bool pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override;
+    LibraryError lastError() override;
     AdvertLines readAdvertLines() override;
     void writeAdvertLines(const AdvertLines& advert) override;
     bool isAdvertOn() override;

@@ -335,23 +335,102 @@ private slots:
         QVERIFY(sale.edit("barcodeEdit")->hasFocus());
     }
 
-    // The window's default action ends the program; a focused button is pressed instead.
+    // The window's default action ends the program; a focused button is pressed instead, and
+    // Enter in the barcode field sells, as a scanner ends each code with it.
     void enter_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("in the barcode field") << "barcodeEdit" << true;
-        QTest::newRow("in the cash field") << "cashEdit" << true;
-        QTest::newRow("on Medjusuma") << "subtotalButton" << false;
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("in the barcode field")
+            << "barcodeEdit" << false
+            << QStringList{"DravlinSellPLU(Kafa Grand 200g,24590,1000,1,0)"};
+        QTest::newRow("in the cash field") << "cashEdit" << true << QStringList();
+        QTest::newRow("on Medjusuma")
+            << "subtotalButton" << false << QStringList{"DravlinSubtotal()"};
     }
     void enter() {
         QFETCH(QString, focus);
         QFETCH(bool, closes);
+        QFETCH(QStringList, calls);
         SaleScreen sale;
+        sale.edit("barcodeEdit")->setText("8600001");
+        sale.edit("quantityEdit")->setText("1");
         QWidget* widget = sale.control<QWidget>(focus);
         widget->setFocus();
         QTest::keyClick(widget, Qt::Key_Return);
         QCOMPARE(sale.screen.isVisible(), !closes);
-        QCOMPARE(sale.library.calls.isEmpty(), closes);
+        QCOMPARE(sale.library.calls, calls);
+    }
+
+    // A scanned code followed by Enter twice sells twice and leaves the window open.
+    void aScannerSellsCodeAfterCode() {
+        SaleScreen sale;
+        sale.edit("quantityEdit")->setText("1");
+        for (const char* code : {"8600003", "556"}) {
+            QTest::keyClicks(sale.edit("barcodeEdit"), code);
+            QTest::keyClick(sale.edit("barcodeEdit"), Qt::Key_Return);
+            sale.edit("barcodeEdit")->clear();
+        }
+        QVERIFY(sale.screen.isVisible());
+        QCOMPARE(sale.library.calls, QStringList({"DravlinSellPLU(Kakao 250g,19900,1000,2,0)",
+                                                  "DravlinSellPLU(Mleko kafeno,1000,1000,1,0)"}));
+    }
+
+    // What the library could not do is said in the window, not in a box the cashier must close;
+    // an unknown outcome says to look at the receipt first.
+    void failuresAreShownInTheWindow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused sale")
+            << "sell" << 54 << "Invalid tax rate!"
+            << "Prodaja nije uspela (Kafa Grand 200g): Invalid tax rate! (54)";
+        QTest::newRow("unknown sale")
+            << "sell" << -107 << "Outcome unknown: check the printed receipt"
+            << "Prodaja nije uspela (Kafa Grand 200g) - ishod nepoznat: pogledajte odstampani "
+               "racun pre nego sto bilo sta ponovite. Outcome unknown: check the printed receipt "
+               "(-107)";
+        QTest::newRow("failed void") << "void" << -16 << "Timeout!"
+                                     << "Storno nije uspeo (Kafa Grand 200g): Timeout! (-16)";
+        QTest::newRow("refused payment") << "pay" << 59 << "Not enough money!"
+                                         << "Naplata nije uspela: Not enough money! (59)";
+        QTest::newRow("unknown payment")
+            << "pay" << -107 << "Outcome unknown: check the printed receipt"
+            << "Naplata nije uspela - ishod nepoznat: pogledajte odstampani racun pre nego sto "
+               "bilo sta ponovite. Outcome unknown: check the printed receipt (-107)";
+        QTest::newRow("subtotal not read") << "subtotal" << -101 << "Not connected"
+                                           << "Medjusuma nije procitana: Not connected (-101)";
+    }
+    void failuresAreShownInTheWindow() {
+        QFETCH(QString, action);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        SaleScreen sale;
+        sale.library.subtotal = 700;
+        sale.button("subtotalButton")->click();
+        sale.library.calls.clear();
+        sale.library.failure = LibraryError{code, text.toStdString()};
+        if (action == "pay") {
+            sale.button("payButton")->click();
+        } else if (action == "subtotal") {
+            sale.button("subtotalButton")->click();
+            // A total that was not read is no total of 0.00: the last one stays.
+            QCOMPARE(sale.edit("cashEdit")->text(), QStringLiteral("7.00"));
+        } else {
+            sale.control<QCheckBox>("voidCheck")->setChecked(action == "void");
+            sale.sellBarcode("8600001", "");
+        }
+        QCOMPARE(sale.screen.outcomeLine(), shown);
+        QVERIFY(sale.prompts.messages.isEmpty());
+        QVERIFY(sale.screen.isVisible());
+
+        // The next call that goes through clears it.
+        sale.library.failure = {};
+        sale.control<QCheckBox>("voidCheck")->setChecked(false);
+        sale.sellBarcode("8600001", "");
+        QCOMPARE(sale.screen.outcomeLine(), QString());
     }
 
     void escapeCloses() {

@@ -18,6 +18,8 @@ public:
     AdvertLines advert;
     bool advertOn = false;
     bool graphOn = false;
+    // Set by a test: sales, voids and payments fail with it, and reads answer 0 beside it.
+    LibraryError failure;
 
     bool connect(int port, int bitRate) override {
         note(QStringLiteral("DravlinConnect(%1,%2)").arg(port).arg(bitRate));
@@ -31,7 +33,7 @@ public:
         note(QStringLiteral("DravlinDLLVersion()"));
         return versionText;
     }
-    void sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
+    bool sellPlu(const std::string& name, std::int32_t price, std::int32_t quantity,
                  std::int32_t rate, std::int32_t unitCode) override {
         note(QStringLiteral("DravlinSellPLU(%1,%2,%3,%4,%5)")
                  .arg(QString::fromLatin1(name))
@@ -39,20 +41,25 @@ public:
                  .arg(quantity)
                  .arg(rate)
                  .arg(unitCode));
+        return failure.code == 0;
     }
-    void voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) override {
+    bool voidPlu(const std::string& name, std::int32_t price, std::int32_t quantity) override {
         note(QStringLiteral("DravlinStornoPLU(%1,%2,%3)")
                  .arg(QString::fromLatin1(name))
                  .arg(price)
                  .arg(quantity));
+        return failure.code == 0;
     }
     std::int32_t readSubtotal() override {
         note(QStringLiteral("DravlinSubtotal()"));
-        return subtotal;
+        return failure.code == 0 ? subtotal : 0;
     }
-    void pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override {
+    bool pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override {
         note(QStringLiteral("DravlinPay(%1,%2,%3)").arg(cash).arg(cheque).arg(card));
+        return failure.code == 0;
     }
+    // Not noted: it asks the library, not the register.
+    LibraryError lastError() override { return failure; }
     AdvertLines readAdvertLines() override {
         note(QStringLiteral("DravlinAdvertRead()"));
         return advert;
