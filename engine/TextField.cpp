@@ -19,8 +19,8 @@ template <typename Allowed> std::size_t firstRefused(std::string_view text, Allo
 
 std::string TextFieldError::message() const {
     if (character != 0) {
-        return field + " sadrzi znak " + characterName(character) +
-               " koji kodna strana Windows-1250 nema";
+        return field + " sadrzi znak " + characterName(character) + " koji kodna strana " +
+               codePage + " nema";
     }
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));

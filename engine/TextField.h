@@ -13,8 +13,9 @@ namespace dravlin {
 struct TextFieldError {
     std::string field; // as the user knows it, e.g. "naziv artikla"
     unsigned char byte = 0;
-    // Set instead of byte for a character Windows-1250 has no byte for.
+    // Set instead of byte for a character the register's code page has no byte for.
     char32_t character = 0;
+    const char* codePage = "Windows-1250";
 
     // "naziv artikla sadrzi nedozvoljen znak 0x1B", or for a character (in UTF-8)
     // "kasir sadrzi znak "Ж" (U+0416) koji kodna strana Windows-1250 nema"

@@ -274,8 +274,9 @@ TEST_F(DriverEntriesOnSimTest, ARawCommandGetsTheRegistersAnswer) {
 TEST_F(DriverEntriesOnSimTest, ARawCommandCannotCarryASecondFrame) {
     EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
     char answer[512] = "x";
-    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x11",
-                                "*e100000\t\x13", "*u\\"}) {
+    // One per byte of the raw rule (a C string cannot hold a NUL: it ends the request there).
+    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x1B",
+                                "*e100000\t\x11", "*e100000\t\x13", "*u\\"}) {
         EXPECT_EQ(outcome(DravlinSendCommand(request, answer, sizeof answer)),
                   std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
             << request;
