@@ -1,5 +1,7 @@
 #include "SingleByteCodePage.h"
 
+#include <QList>
+
 SingleByteCodePage::SingleByteCodePage(const UpperHalf& upperHalf) : upperHalf_(upperHalf) {
     for (std::size_t i = 0; i < upperHalf_.size(); ++i) {
         bytes_.emplace(upperHalf_[i], static_cast<char>(0x80 + i));

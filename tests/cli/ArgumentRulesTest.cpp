@@ -108,3 +108,37 @@ TEST(ArgumentRulesTest, ATextOrARequestWithAByteItMayNotCarryIsRefused) {
     }
     expectRefusedBeforeThePortOpens(cases);
 }
+
+// The other numbers of the command line already had exact forms; the same kinds of mistake are
+// refused there too, before the port opens.
+TEST(ArgumentRulesTest, EveryOtherNumberIsReadExactly) {
+    std::vector<Refused> cases;
+    for (const char* when : {"2O26-01-01 10:00", "-2026-01-01 10:00", "2026-01-01 1e:00",
+                             "2026-02-30 10:00", "2026-01-01 24:00", "+2026-1-1 10:00"}) {
+        cases.push_back({{"clock", "set", when},
+                         std::string("\"") + when +
+                             "\" is no date and time from 2000 to 2099 as YYYY-MM-DD HH:MM"});
+    }
+    for (const char* day : {"2026-1-5", "2026-01-0x", "-026-01-05", "2026-04-31"}) {
+        cases.push_back({{"report", "periodic", "2026-01-01", day},
+                         "FROM and TO are days from 2000 to 2099 as YYYY-MM-DD"});
+    }
+    for (const char* lines : {"1,x", "-1", "6", "1.5", "0", "1,,2", "+2"}) {
+        cases.push_back({{"header", "write", "--double", lines, "a"},
+                         "--double takes line numbers 1 to 5, as 1,3"});
+    }
+    for (const char* baud : {"19200.0", "1e4", "+9600", "9600 "}) {
+        cases.push_back({{"--baud", baud, "status"},
+                         std::string("--baud takes 19200 or 9600, not \"") + baud + "\""});
+    }
+    for (const char* port : {"COM1e1", "COM+1", "COM0", "COM100", "COM1.0"}) {
+        cases.push_back(
+            {{"--port", port, "status"},
+             std::string("--port takes COM1..COM99 or a device path, not \"") + port + "\""});
+    }
+    for (const char* area : {"1.0", "-1", "4", "+2"}) {
+        cases.push_back({{"memory", area, "dump.bin"},
+                         "usage: dravlin memory program|protected|fiscal|application FILE"});
+    }
+    expectRefusedBeforeThePortOpens(cases);
+}

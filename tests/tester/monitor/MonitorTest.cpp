@@ -163,7 +163,9 @@ private slots:
         QTest::newRow("backslash") << QStringLiteral("#c\\") << QStringLiteral("0x5C");
         QTest::newRow("NUL") << QString(QStringLiteral("#c") + QChar(0)) << QStringLiteral("0x00");
         QTest::newRow("XON") << QStringLiteral("\x11#c") << QStringLiteral("0x11");
-        QTest::newRow("XOFF") << QStringLiteral("#\x13c") << QStringLiteral("0x13");
+        QTest::newRow("XOFF") << QStringLiteral("#\x13"
+                                                "c")
+                              << QStringLiteral("0x13");
         QTest::newRow("US LF TAB pass") << QStringLiteral("#c1\x1F\n\t") << QString();
     }
     void sendRefusesWhatWouldBreakTheFrame() {
