@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "ArticleFile.h"
 #include "Command.h"
 #include "Cp1250Text.h"
@@ -129,16 +130,13 @@ int restoreArticles(CommandContext& context, const std::string& path) {
 
 int eraseArticles(CommandContext& context, bool all, const std::string& name) {
     Result result;
+    const std::string bytes = all ? std::string() : registerText(name, "NAME");
     RegisterLink& link = context.registerLink();
     if (all) {
         link.session().deleteAllArticles();
         result.add("erased", std::string("all")).line("svi artikli obrisani");
     } else {
-        const std::optional<std::string> bytes = utf8ToCp1250(name);
-        if (!bytes) {
-            throw UsageError{"the name \"" + name + "\" holds a character the register cannot"};
-        }
-        link.session().deleteArticle(*bytes);
+        link.session().deleteArticle(bytes);
         result.add("erased", name).line("artikal " + name + " obrisan");
     }
     link.check();
@@ -180,6 +178,9 @@ void addArticleCommands(std::vector<CommandSpec>& specs) {
          "              line, prices with their decimal point); a refused article is\n"
          "              reported and the load goes on.\n"
          "restore FILE  sends every article of a list that read wrote, as load does.\n"
+         "              Both files are Windows-1250; one saved as UTF-8 (with a byte-order\n"
+         "              mark, or valid UTF-8 with letters beyond ASCII) is read as UTF-8,\n"
+         "              and a line holding a character Windows-1250 lacks is left out.\n"
          "erase NAME    erases one article; --all erases every article.\n"
          "On a terminal read, load and restore show a progress line; Ctrl+C stops them\n"
          "between two articles.",

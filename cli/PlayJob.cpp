@@ -64,18 +64,11 @@ PlayScript loadScript(const std::string& path) {
     return script;
 }
 
-// Requests a register cannot take back: played on a shop's register by mistake, they would make
-// it fiscal for good.
-constexpr const char* kIrreversible[] = {"#k", "#u"};
-
 void refuseIrreversible(const std::string& path, const PlayScript& script) {
     for (const PlayStep& step : script.steps) {
-        for (const char* code : kIrreversible) {
-            if (step.payload.rfind(code, 0) == 0) {
-                throw UsageError{path + ", line " + std::to_string(step.line) + ": " + code +
-                                 " cannot be undone on a register; --allow-fiscalization "
-                                 "plays it"};
-            }
+        if (const std::optional<std::string> code = irreversibleCode(step.payload)) {
+            throw UsageError{path + ", line " + std::to_string(step.line) + ": " + *code +
+                             " cannot be undone on a register; --allow-fiscalization plays it"};
         }
     }
 }
@@ -187,9 +180,12 @@ void addPlayCommand(std::vector<CommandSpec>& specs) {
          "number, code, transcript line, byte, expected and received), then every\n"
          "later one. Exit 0 when every reply matched, 1 when some differ, 11-30 for a\n"
          "link error.\n"
-         "A transcript that fiscalizes the register (#k) or writes its fiscal memory's\n"
-         "identifier (#u) is refused, as neither can be undone, unless\n"
-         "--allow-fiscalization is given.",
+         "Every request must be one frame's: one holding ESC, a backslash, NUL, XON or\n"
+         "XOFF is refused with its line before the port is opened.\n"
+         "A transcript that fiscalizes the register (#k), writes its fiscal memory's\n"
+         "identifier (#u), or prints a daily report (#z) or writes tax rates (#v), which\n"
+         "a fiscal register keeps in its fiscal memory for good, is refused, as none can\n"
+         "be undone, unless --allow-fiscalization is given.",
          play});
 }
 

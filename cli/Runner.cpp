@@ -80,7 +80,7 @@ int runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         output.failure(call.command, {"stopped", 0, text});
         return kExitStopped;
     } catch (const TextFieldError& field) {
-        output.failure(call.command, {"usage", 0, cp1250ToUtf8(field.message())});
+        output.failure(call.command, {"usage", 0, field.message()});
         return kExitUsage;
     } catch (const ECRStringError& error) {
         output.failure(call.command, linkFailure(CommError{error.code}));

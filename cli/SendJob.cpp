@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "Command.h"
 #include "Cp1250Text.h"
 #include "Errors.h"
@@ -48,19 +49,20 @@ std::string verdictWord(ReplyVerdict verdict) {
 // is decoded as the protocol view decodes it.
 int send(CommandContext& context) {
     context.expectWords(1, 1, kSendUsage);
-    const std::optional<std::string> payload = utf8ToCp1250(context.args()[0]);
-    if (!payload || payload->empty()) {
-        throw UsageError{"RAW must be a request the register's code page can carry"};
+    // Refused before the port is opened, as a transcript's request is.
+    const std::string payload = rawRequest(context.args()[0], "RAW");
+    if (payload.empty()) {
+        throw UsageError{"RAW must be a request, as '$c'"};
     }
     RegisterLink& link = context.registerLink();
-    const std::string reply = link.session().sendRaw(*payload);
+    const std::string reply = link.session().sendRaw(payload);
     if (reply.empty()) {
         throw CommError{kErrorTimeout, "no reply to the raw request"};
     }
-    const DecodedRequest request = decodeRequest(*payload);
-    const DecodedReply decoded = decodeReply(*payload, reply);
+    const DecodedRequest request = decodeRequest(payload);
+    const DecodedReply decoded = decodeReply(payload, reply);
     Result result;
-    result.add("request", cp1250ToUtf8(*payload))
+    result.add("request", cp1250ToUtf8(payload))
         .add("code", cp1250ToUtf8(request.code))
         .add("name", request.name)
         .add("reply", cp1250ToUtf8(reply))

@@ -1,4 +1,5 @@
 #include "Amount.h"
+#include "Arguments.h"
 #include "ClockText.h"
 #include "Command.h"
 #include "Cp1250Text.h"
@@ -21,14 +22,8 @@ constexpr const char* kHeaderUsage = "header read | write [--double N,...] [LINE
 constexpr const char* kRatesUsage = "rates read | write RATE...";
 constexpr const char* kMemoryUsage = "memory program|protected|fiscal|application FILE";
 constexpr const char* kLogoUsage = "logo PICTURE";
-
-std::string registerText(const std::string& utf8, const std::string& what) {
-    const std::optional<std::string> bytes = utf8ToCp1250(utf8);
-    if (!bytes) {
-        throw UsageError{what + " \"" + utf8 + "\" holds a character the register cannot"};
-    }
-    return *bytes;
-}
+// 100.00 %, in the rate field's hundredths.
+constexpr std::int32_t kMaxRate = 10000;
 
 int readHeader(CommandContext& context) {
     RegisterLink& link = context.registerLink();
@@ -109,10 +104,13 @@ int rates(CommandContext& context) {
     if (words[0] != "write" || words.size() < 2) {
         throw UsageError{std::string("usage: dravlin ") + kRatesUsage};
     }
-    // Percentages with two decimals as the screen reads them; rates not given are written 0.
+    // Read strictly, unlike the screen: on a fiscal register every write is kept in its fiscal
+    // memory, so a typo must not become a rate. Rates not given are written 0.
     std::array<std::int32_t, 9> rates{};
     for (std::size_t i = 1; i < words.size(); ++i) {
-        rates[i - 1] = parseAmount(words[i], 2);
+        rates[i - 1] = exactAmount(words[i], 2, kMaxRate, "RATE " + std::to_string(i),
+                                   "a percentage from 0 to 100 with at most two decimals, as 20 "
+                                   "or 8.50");
     }
     link = &context.registerLink();
     EcrSession& ecr = link->session();
@@ -239,7 +237,10 @@ void addSetupCommands(std::vector<CommandSpec>& specs) {
     specs.push_back({"rates", kRatesUsage,
                      "read the nine tax rates, or write them as percentages (20 or 20.00; rates "
                      "not given are written 0) with the register's own clock",
-                     "", rates});
+                     "RATE is 0 to 100 with at most two decimals, \".\" or \",\" before them (20,\n"
+                     "8.5, 8,50). Anything else (a sign, a letter, an exponent, a third decimal)\n"
+                     "is refused with exit status 2 before the port is opened.",
+                     rates});
     specs.push_back({"memory", kMemoryUsage,
                      "dump one memory area of the register to FILE (whole, or not at all)", "",
                      memory});

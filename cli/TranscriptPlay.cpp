@@ -2,6 +2,7 @@
 
 #include "FrameScanner.h"
 #include "ProtocolDecoder.h"
+#include "TextField.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,6 +114,16 @@ PlayScript playScriptOf(const TranscriptContent& transcript) {
                            ": the request is not one whole frame with its checksum";
             return script;
         }
+        // The same rule as a typed raw request: a recorded frame holding ESC, a backslash, NUL,
+        // XON or XOFF was crafted, never written by the engine.
+        if (const std::size_t at = forbiddenRawByteAt(frame.payload);
+            at != std::string_view::npos) {
+            script.steps.clear();
+            script.error = "line " + std::to_string(line) + ": the request holds " +
+                           describeByte(frame.payload[at]) +
+                           ", which no request may carry (it could end or restart a frame)";
+            return script;
+        }
         closeStep();
         script.steps.push_back({frame.payload, line, std::nullopt});
     }
@@ -121,6 +132,16 @@ PlayScript playScriptOf(const TranscriptContent& transcript) {
         script.error = "the transcript holds no request";
     }
     return script;
+}
+
+std::optional<std::string> irreversibleCode(const std::string& payload) {
+    static const std::string kIrreversible[] = {"#k", "#u", "#z", "#v"};
+    const std::string code = asTheRegisterReads(payload).substr(0, 2);
+    if (std::find(std::begin(kIrreversible), std::end(kIrreversible), code) ==
+        std::end(kIrreversible)) {
+        return std::nullopt;
+    }
+    return code;
 }
 
 std::vector<IgnoredField> defaultIgnoredFields() {

@@ -31,8 +31,16 @@ struct PlayScript {
 
 // Every request frame the host wrote, in order; ENQ polls and other bytes are the engine's own
 // and are not sent again. A request that is not a whole frame with matching checksum digits
-// refuses the whole transcript, as does one with no request at all.
+// refuses the whole transcript, as does one with a byte no raw request may carry
+// (checkRawRequest's rule) or one with no request at all.
 PlayScript playScriptOf(const TranscriptContent& transcript);
+
+// The code of a request the register cannot take back, read as the register reads it (XON and
+// XOFF dropped wherever they stand): fiscalization (#k) and the fiscal memory's identifier (#u)
+// make it fiscal for good; on a fiscal register a daily report (#z) and new tax rates (#v) are
+// written into its fiscal memory, which keeps them for ever and holds only so many. None for
+// any other request.
+std::optional<std::string> irreversibleCode(const std::string& payload);
 
 // A reply field compared by its form (a number, whatever its value), not by its bytes.
 struct IgnoredField {

@@ -4,6 +4,7 @@
 #include "DemoPrompts.h"
 #include "DialogKeys.h"
 #include "LogoImage.h"
+#include "TextField.h"
 
 #include "ui_CAdvDlg.h"
 
@@ -80,8 +81,15 @@ void CAdvDlg::readLines() {
 void CAdvDlg::sendLines() {
     takeOver();
     AdvertLines advert;
-    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
-        advert.lines[i] = encodeCp1250(fields.lines[i]);
+    try {
+        for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
+            advert.lines[i] =
+                encodeCp1250(fields.lines[i], "reklamni red " + std::to_string(i + 1));
+        }
+    } catch (const dravlin::TextFieldError& error) {
+        prompts_.showMessage(QStringLiteral("Reklamni redovi nisu poslati: %1.")
+                                 .arg(QString::fromStdString(error.message())));
+        return;
     }
     advert.doubleSize = fields.doubleSize;
     library_.writeAdvertLines(advert);

@@ -8,6 +8,7 @@
 #include "DialogKeys.h"
 #include "DravlinApi.h"
 #include "SaleRules.h"
+#include "TextField.h"
 
 #include "ui_CSaleDlg.h"
 
@@ -250,10 +251,18 @@ void CSaleDlg::sellFromList() {
     if (!library) {
         return;
     }
-    send(*library, sale::lineForRow(encodeCp1250(fields.name),
-                                    encodeCp1250(model_.cellText(row, ProductListModel::Price)),
-                                    encodeCp1250(model_.cellText(row, ProductListModel::Rate)),
-                                    encodeCp1250(fields.quantity), fields.voidFlag));
+    std::string name;
+    try {
+        name = encodeCp1250(fields.name, "naziv artikla");
+    } catch (const dravlin::TextFieldError& error) {
+        prompts_.showMessage(QStringLiteral("Artikal nije prodat: %1.")
+                                 .arg(QString::fromStdString(error.message())));
+        return;
+    }
+    send(*library,
+         sale::lineForRow(name, encodeCp1250(model_.cellText(row, ProductListModel::Price)),
+                          encodeCp1250(model_.cellText(row, ProductListModel::Rate)),
+                          encodeCp1250(fields.quantity), fields.voidFlag));
     sale::clearAfterLine(fields, dravlin::LineSource::ListRow);
     showFields();
 }

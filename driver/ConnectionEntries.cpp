@@ -71,13 +71,7 @@ int DravlinSendCommand(const char* request, char* answer, int answerSize) {
             throw DriverFailure{DRAVLIN_ERROR_BAD_ARGUMENT};
         }
         answer[0] = '\0';
-        // One request, one frame: no separator of a command is among these, and a frame start or
-        // end inside the payload would put a second command on the line.
-        static constexpr char kFrameBytes[] = {ctl::ESC, ctl::Backslash, ctl::XON, ctl::XOFF};
-        if (std::string_view(request).find_first_of(
-                std::string_view(kFrameBytes, sizeof kFrameBytes)) != std::string_view::npos) {
-            throw DriverFailure{DRAVLIN_ERROR_TEXT_REFUSED};
-        }
+        checkRawRequest(request);
         const std::string reply = state.session().sendRaw(request);
         if (reply.empty()) {
             throw CommError{kErrorTimeout};

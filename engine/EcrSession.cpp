@@ -7,7 +7,6 @@
 #include "TextField.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace dravlin {
 
@@ -54,15 +53,7 @@ void EcrSession::notifyProgress(int value) {
 // line test's pattern, a reply after its time) would otherwise pass for this reply, and every
 // later one would be one behind.
 std::string EcrSession::sendRaw(const std::string& payload) {
-    // One request, one frame: a frame's start or end inside it would put a second command on the
-    // line, and XON/XOFF would be dropped on the way. Field terminators are what a raw request is
-    // typed with, so they pass.
-    static constexpr char kFrameBytes[] = {ctl::ESC, ctl::XON, ctl::XOFF};
-    if (const std::size_t at = std::string_view(payload).find_first_of(
-            std::string_view(kFrameBytes, sizeof kFrameBytes));
-        at != std::string_view::npos) {
-        throw TextFieldError{"komanda", static_cast<unsigned char>(payload[at])};
-    }
+    checkRawRequest(payload);
     drainInput();
     const std::string frame = dravlin::wrapFrame(payload);
     logSent(frame);
@@ -71,6 +62,7 @@ std::string EcrSession::sendRaw(const std::string& payload) {
 }
 
 std::string EcrSession::sendTimed(const std::string& payload, int timeoutMs) {
+    checkRawRequest(payload);
     logSent(payload);
     link_->write(dravlin::wrapFrame(payload));
     return dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(timeoutMs)));
@@ -96,6 +88,7 @@ std::string EcrSession::executeRead(const std::string& code, const ParamList& pa
 }
 
 std::string EcrSession::sendPlain(const std::string& payload) {
+    checkRawRequest(payload);
     replyUnderstood_ = false;
     drainInput();
     link_->write(dravlin::wrapFrame(payload));

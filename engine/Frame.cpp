@@ -72,6 +72,8 @@ std::string unwrapFrame(const std::string& received) {
 }
 
 std::string buildRequest(const std::string& code, const ParamList& params) {
+    // The code may be a whole recorded request (dravlin play): it is still one frame's.
+    checkRawRequest(code);
     checkParams(params);
     std::string request = code;
     for (const auto& param : params) {

@@ -31,8 +31,9 @@ std::string wrapFrame(const std::string& payload);
 // 1..3 bytes raise ECRStringError 1, a mismatch raises CommError 17; empty gives empty.
 std::string unwrapFrame(const std::string& received);
 
-// The command code followed by every parameter's value and terminator. A value the request
-// cannot carry raises TextFieldError (checkParams).
+// The command code followed by every parameter's value and terminator. A code that is not one
+// frame's request (checkRawRequest) or a value that is not a text (checkParams) raises
+// TextFieldError.
 std::string buildRequest(const std::string& code, const ParamList& params);
 
 enum class ReplyKind { Accepted, ErrorReply, Broken };

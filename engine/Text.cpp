@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace dravlin {
@@ -54,6 +55,33 @@ std::int32_t readNumber(const std::string& field) {
         return static_cast<std::int32_t>(kMin);
     }
     return static_cast<std::int32_t>(value);
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string characterName(char32_t c) {
+    char number[16];
+    std::snprintf(number, sizeof number, "(U+%04X)", static_cast<unsigned>(c));
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    return control ? std::string(number) : "\"" + utf8Of(c) + "\" " + number;
 }
 
 std::string numberText(long long value) {

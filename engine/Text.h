@@ -35,6 +35,13 @@ std::int32_t readNumber(const std::string& field);
 // Plain decimal as the line carries numbers: "-" for negatives, no padding.
 std::string numberText(long long value);
 
+// One character in UTF-8, for what a user reads about a text (the line itself carries bytes).
+std::string utf8Of(char32_t c);
+
+// A character as a message names it: "\"Ж\" (U+0416)"; a control character by its number alone,
+// "(U+0085)", as printed it would act.
+std::string characterName(char32_t c);
+
 // True when both top bits are set: the register's "still busy" answer to ENQ.
 constexpr bool isBusyByte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0xC0;

@@ -36,6 +36,32 @@ std::int32_t parseAmount(const std::string& text, int decimals) {
     return static_cast<std::int32_t>(value > kMax ? kMax : value);
 }
 
+std::optional<std::int32_t> readExactAmount(std::string_view text, int decimals, std::int32_t max) {
+    const auto places = static_cast<std::size_t>(boundedDecimals(decimals));
+    const std::size_t point = text.find_first_of(".,");
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    auto digitsOnly = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !digitsOnly(whole) || !digitsOnly(fraction) ||
+        (point != std::string_view::npos && (fraction.empty() || fraction.size() > places))) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (std::size_t i = 0; i < whole.size() + places; ++i) {
+        const char c = i < whole.size()                     ? whole[i]
+                       : i - whole.size() < fraction.size() ? fraction[i - whole.size()]
+                                                            : '0';
+        value = value * 10 + (c - '0');
+        if (value > max) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 std::string formatAmount(std::int32_t value, int decimals) {
     // The sign goes in front of the whole amount, so -5 reads -0.05 and not 0.0-5.
     const long long wide = value;

@@ -23,14 +23,19 @@ bool readArticleFile(const std::string& path, std::vector<ArticleRecord>& record
                      std::vector<RefusedLine>* refused) {
     std::vector<ArticleRecord> read;
     std::vector<RefusedLine> left;
-    if (!forEachTextPiece(path, [&](std::string_view piece, int line) {
-            ArticleRecord record = articleFrom(piece);
-            if (std::string why = unsendableName(record.name); !why.empty()) {
-                left.push_back({line, std::move(why)});
-            } else {
-                read.push_back(std::move(record));
-            }
-        })) {
+    if (!forEachTextPiece(
+            path,
+            [&](std::string_view piece, int line) {
+                ArticleRecord record = articleFrom(piece);
+                if (std::string why = unsendableName(record.name); !why.empty()) {
+                    left.push_back({line, std::move(why)});
+                } else {
+                    read.push_back(std::move(record));
+                }
+            },
+            [&](int line, std::string reason) {
+                left.push_back({line, std::move(reason)});
+            })) {
         return false;
     }
     records = std::move(read);

@@ -34,14 +34,19 @@ bool loadProductFile(std::vector<ProductRecord>& products, const std::string& pa
                      std::vector<RefusedLine>* refused) {
     std::vector<ProductRecord> read;
     std::vector<RefusedLine> left;
-    if (!forEachTextPiece(path, [&](std::string_view piece, int line) {
-            ProductRecord record = recordFrom(piece);
-            if (std::string why = unsendableName(record.name); !why.empty()) {
-                left.push_back({line, std::move(why)});
-            } else {
-                read.push_back(std::move(record));
-            }
-        })) {
+    if (!forEachTextPiece(
+            path,
+            [&](std::string_view piece, int line) {
+                ProductRecord record = recordFrom(piece);
+                if (std::string why = unsendableName(record.name); !why.empty()) {
+                    left.push_back({line, std::move(why)});
+                } else {
+                    read.push_back(std::move(record));
+                }
+            },
+            [&](int line, std::string reason) {
+                left.push_back({line, std::move(reason)});
+            })) {
         return false;
     }
     products = std::move(read);

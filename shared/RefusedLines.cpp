@@ -18,9 +18,8 @@ std::string refusedLinesMessage(const std::string& path, const std::vector<Refus
            refusedLinesText(refused);
 }
 
-// Names go out as the name of "*l" and "#r", whose values are TAB-separated.
 std::string unsendableName(std::string_view name) {
-    const std::size_t at = forbiddenByteAt(name, true);
+    const std::size_t at = forbiddenByteAt(name);
     return at == std::string_view::npos
                ? std::string{}
                : TextFieldError{"naziv artikla", static_cast<unsigned char>(name[at])}.message();

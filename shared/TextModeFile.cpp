@@ -1,8 +1,12 @@
 #include "TextModeFile.h"
 
+#include "Cp1250Text.h"
+#include "TextField.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace dravlin {
@@ -43,6 +47,32 @@ void joinCrLf(std::string& text) {
     text.resize(out);
 }
 
+// A UTF-8 file's lines in Windows-1250; a line that cannot be is left empty and its reason kept by
+// its number.
+void utf8LinesToCp1250(std::string& text, std::map<int, std::string>& uncarried) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    int line = 1;
+    for (std::size_t at = 0; at <= text.size(); ++line) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view utf8 = std::string_view(text).substr(at, end - at);
+        if (const std::optional<Cp1250Refusal> refusal = cp1250RefusalOf(utf8)) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(refusal->byte));
+            uncarried[line] = refusal->notUtf8
+                                  ? std::string("tekst nije ispravan UTF-8 (bajt ") + byte + ")"
+                                  : TextFieldError{"tekst", 0, refusal->character}.message();
+        } else {
+            bytes += *utf8ToCp1250(utf8);
+        }
+        if (end < text.size()) {
+            bytes += '\n';
+        }
+        at = end + 1;
+    }
+    text = std::move(bytes);
+}
+
 } // namespace
 
 std::string fileOpenMessage(const std::string& path) {
@@ -55,7 +85,8 @@ bool forEachTextPiece(const std::string& path,
 }
 
 bool forEachTextPiece(const std::string& path,
-                      const std::function<void(std::string_view piece, int line)>& onPiece) {
+                      const std::function<void(std::string_view piece, int line)>& onPiece,
+                      const std::function<void(int line, std::string reason)>& onRefused) {
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
@@ -63,6 +94,17 @@ bool forEachTextPiece(const std::string& path,
     std::string text;
     const bool whole = readAll(file.get(), text);
     joinCrLf(text);
+    std::map<int, std::string> uncarried;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = std::string_view(text).starts_with(kByteOrderMark);
+    if (marked) {
+        text.erase(0, kByteOrderMark.size());
+    }
+    // Windows-1250 letters are single bytes from 0x80 up, which UTF-8 never leaves alone: text
+    // beyond ASCII that is strict UTF-8 is not Windows-1250 in practice.
+    if (marked || looksLikeUtf8(text)) {
+        utf8LinesToCp1250(text, uncarried);
+    }
 
     const std::string_view all(text);
     std::size_t at = 0;
@@ -79,9 +121,20 @@ bool forEachTextPiece(const std::string& path,
         // The piece becomes a text, and a text ends at its first NUL: the bytes after it never
         // reach a field, nor the register's line, which carries no NUL.
         const std::string_view piece = all.substr(at, length);
-        onPiece(piece.substr(0, piece.find('\0')), line);
+        if (const auto refused = uncarried.find(line); refused != uncarried.end()) {
+            if (onRefused) {
+                onRefused(line, refused->second);
+            }
+        } else {
+            onPiece(piece.substr(0, piece.find('\0')), line);
+        }
         line += piece.back() == '\n' ? 1 : 0;
         at += length;
+    }
+    // A refused last line without a line end left no piece.
+    for (auto refused = uncarried.lower_bound(line);
+         onRefused && at >= all.size() && refused != uncarried.end(); ++refused) {
+        onRefused(refused->first, refused->second);
     }
     return true;
 }

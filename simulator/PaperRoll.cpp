@@ -1,5 +1,9 @@
 #include "PaperRoll.h"
 
+#include "Cp1250Text.h"
+#include "Text.h"
+#include "TextField.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -103,6 +107,20 @@ std::string dateTimeText(const DateTime& time) {
     char text[16];
     std::snprintf(text, sizeof text, " %02d:%02d", time.hour, time.minute);
     return dateText(time) + text;
+}
+
+} // namespace dravlin::sim
+
+namespace dravlin::sim {
+
+std::string terminalLine(const std::string& line, bool utf8) {
+    std::string shown = line;
+    for (char& c : shown) {
+        if (!isTextByte(c) && c != ctl::Backslash) {
+            c = '.';
+        }
+    }
+    return utf8 ? cp1250ToUtf8(shown) : shown;
 }
 
 } // namespace dravlin::sim

@@ -42,6 +42,11 @@ private:
     std::deque<std::string> lines_;
 };
 
+// A printed line as a terminal shows it: Windows-1250 letters in UTF-8 when the terminal reads
+// UTF-8, bytes as they are otherwise; a control byte (a raw request's ESC sequence, say) as "."
+// either way, so nothing printed acts on the terminal.
+std::string terminalLine(const std::string& line, bool utf8);
+
 // Amount texts for print: hundredths as 1234.56, thousandths as 2.000, a rate as 20.00%.
 std::string moneyText(std::int64_t hundredths);
 std::string quantityText(std::int64_t thousandths);

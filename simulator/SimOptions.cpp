@@ -164,7 +164,10 @@ Options:
                       output then gets "hung up: N replies, M articles", M being the
                       articles the register held
   --roll FILE|-       where the paper roll and display lines go: '-' is standard
-                      output (default), otherwise they are appended to FILE
+                      output (default), otherwise they are appended to FILE; a
+                      terminal shows them in its encoding (on UTF-8 the Serbian
+                      letters as such) and a control byte as '.', a file or pipe
+                      gets the register's own Windows-1250 bytes
   --link-file PATH    also make PATH a symbolic link to the device (removed at exit)
   --articles N        start with N generated articles programmed (default 20)
   --logo-dir DIR      where a logo confirmed with "#g" is written, as DIR/logo.pbm

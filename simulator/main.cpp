@@ -6,17 +6,26 @@
 #include "SimOptions.h"
 #include "Transcript.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
+
+bool terminalReadsUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    const std::string codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+    return codeset == "UTF-8";
+}
 
 void requestStop(int) {
     stopRequested = 1;
@@ -161,7 +170,11 @@ int main(int argc, char** argv) {
     settings.reportBusyMs = options.busyMs;
     RegisterModel model(settings);
     model.preloadArticles(static_cast<std::size_t>(options.articles));
-    model.roll().setSink([roll](const std::string& line) {
+    // A terminal is shown what a person reads; a file or a pipe gets the register's own bytes.
+    const bool terminal = isatty(fileno(roll)) == 1;
+    const bool utf8 = terminal && terminalReadsUtf8();
+    model.roll().setSink([roll, terminal, utf8](const std::string& printed) {
+        const std::string line = terminal ? terminalLine(printed, utf8) : printed;
         std::fwrite(line.data(), 1, line.size(), roll);
         std::fputc('\n', roll);
         std::fflush(roll);

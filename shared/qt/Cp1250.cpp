@@ -2,6 +2,7 @@
 
 #include "Cp1250Table.h"
 #include "SingleByteCodePage.h"
+#include "TextField.h"
 
 namespace {
 
@@ -18,4 +19,15 @@ QString decodeCp1250(std::string_view bytes) {
 
 std::string encodeCp1250(const QString& text) {
     return page().encode(text);
+}
+
+std::string encodeCp1250(const QString& text, const std::string& field) {
+    if (const std::optional<char32_t> c = page().missingCharacter(text)) {
+        throw dravlin::TextFieldError{field, 0, *c, "Windows-1250"};
+    }
+    return page().encode(text);
+}
+
+std::optional<char32_t> missingCp1250Character(const QString& text) {
+    return page().missingCharacter(text);
 }

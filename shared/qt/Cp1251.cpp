@@ -1,6 +1,7 @@
 #include "Cp1251.h"
 
 #include "SingleByteCodePage.h"
+#include "TextField.h"
 
 namespace {
 
@@ -36,4 +37,15 @@ QString decodeCp1251(std::string_view bytes) {
 
 std::string encodeCp1251(const QString& text) {
     return page().encode(text);
+}
+
+std::string encodeCp1251(const QString& text, const std::string& field) {
+    if (const std::optional<char32_t> c = page().missingCharacter(text)) {
+        throw dravlin::TextFieldError{field, 0, *c, "Windows-1251"};
+    }
+    return page().encode(text);
+}
+
+std::optional<char32_t> missingCp1251Character(const QString& text) {
+    return page().missingCharacter(text);
 }

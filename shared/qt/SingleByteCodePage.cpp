@@ -1,5 +1,7 @@
 #include "SingleByteCodePage.h"
 
+#include <QList>
+
 SingleByteCodePage::SingleByteCodePage(const UpperHalf& upperHalf) : upperHalf_(upperHalf) {
     for (std::size_t i = 0; i < upperHalf_.size(); ++i) {
         bytes_.emplace(upperHalf_[i], static_cast<char>(0x80 + i));
@@ -33,4 +35,14 @@ std::string SingleByteCodePage::encode(const QString& text) const {
         }
     }
     return bytes;
+}
+
+std::optional<char32_t> SingleByteCodePage::missingCharacter(const QString& text) const {
+    // By code point, so a character beyond U+FFFF is named whole; a lone surrogate names itself.
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x80 && (c > 0xFFFF || !bytes_.contains(static_cast<char16_t>(c)))) {
+            return c;
+        }
+    }
+    return std::nullopt;
 }

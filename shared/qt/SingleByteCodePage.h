@@ -3,12 +3,13 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 // A Windows single-byte code page: ASCII below 0x80, a table above. Every byte survives the round
-// trip; a character the page cannot carry becomes "?".
+// trip.
 class SingleByteCodePage {
 public:
     using UpperHalf = std::array<char16_t, 128>; // the characters of bytes 0x80..0xFF
@@ -16,7 +17,11 @@ public:
     explicit SingleByteCodePage(const UpperHalf& upperHalf);
 
     QString decode(std::string_view bytes) const;
+    // For text only read here (an amount, a barcode to look up): a character the page cannot
+    // carry becomes "?".
     std::string encode(const QString& text) const;
+    // The first character the page has no byte for; none when every one has.
+    std::optional<char32_t> missingCharacter(const QString& text) const;
 
 private:
     const UpperHalf& upperHalf_;

@@ -20,7 +20,8 @@ void registerArticleScreens(ScreenTable& table, ScreenHost& host) {
     table.add(command::DeleteArticle, [&host] {
         CPLUDeleteDlg screen(host.screenContext(), host.screenParent());
         if (host.runScreen(screen) == QDialog::Accepted) {
-            host.screenContext().session().deleteArticle(encodeCp1250(screen.fields.name));
+            host.screenContext().session().deleteArticle(
+                encodeCp1250(screen.fields.name, "naziv artikla"));
         }
     });
 

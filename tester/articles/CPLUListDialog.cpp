@@ -174,7 +174,7 @@ void CPLUListDialog::deleteSelected() {
     const QString name = model_.cellText(row, ArticleListModel::Name);
     if (context_.prompts().askOkCancel(QStringLiteral("Obrisati artikal: ") + name +
                                        QStringLiteral(" ?"))) {
-        context_.session().deleteArticle(encodeCp1250(name));
+        context_.session().deleteArticle(encodeCp1250(name, "naziv artikla"));
     }
 }
 

@@ -30,5 +30,6 @@ void CDispTestDlg::showFields() {
 // Sent exactly as typed, blanks and length included: what the display makes of it is the test.
 void CDispTestDlg::sendLines() {
     takeOver();
-    context_.session().showOnDisplay(encodeCp1250(fields.line1), encodeCp1250(fields.line2));
+    context_.session().showOnDisplay(encodeCp1250(fields.line1, "red displeja 1"),
+                                     encodeCp1250(fields.line2, "red displeja 2"));
 }

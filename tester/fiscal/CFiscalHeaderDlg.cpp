@@ -45,8 +45,8 @@ QString CFiscalHeaderDlg::shown(const std::string& bytes) const {
     return display_ == Display::Cyrillic ? decodeCp1251(bytes) : decodeCp1250(bytes);
 }
 
-std::string CFiscalHeaderDlg::typed(const QString& text) const {
-    return display_ == Display::Cyrillic ? encodeCp1251(text) : encodeCp1250(text);
+std::string CFiscalHeaderDlg::typed(const QString& text, const std::string& field) const {
+    return display_ == Display::Cyrillic ? encodeCp1251(text, field) : encodeCp1250(text, field);
 }
 
 void CFiscalHeaderDlg::prepareOpening() {
@@ -61,7 +61,7 @@ void CFiscalHeaderDlg::takeOver() {
     const auto edits = lineEdits();
     const auto checks = doubleChecks();
     for (std::size_t i = 0; i < kLines; ++i) {
-        fields.lines[i] = typed(edits[i]->text());
+        fields.lines[i] = typed(edits[i]->text(), "red zaglavlja " + std::to_string(i + 1));
         fields.doubleSize[i] = checks[i]->isChecked();
     }
 }

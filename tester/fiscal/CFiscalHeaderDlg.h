@@ -51,7 +51,7 @@ private:
     void writeHeader();
     void switchDisplay();
     QString shown(const std::string& bytes) const;
-    std::string typed(const QString& text) const;
+    std::string typed(const QString& text, const std::string& field) const;
     std::array<QLineEdit*, kLines> lineEdits() const;
     std::array<QCheckBox*, kLines> doubleChecks() const;
 

@@ -37,7 +37,7 @@ void CFiskalizacijaDlg::showFields() {
 
 void CFiskalizacijaDlg::writeIbfm() {
     takeOver();
-    context_.session().writeFiscalMemoryId(encodeCp1250(fields.ibfm));
+    context_.session().writeFiscalMemoryId(encodeCp1250(fields.ibfm, "broj fiskalnog modula"));
 }
 
 // The register's own clock goes back to it: no date or time of the computer, and no question.
@@ -45,5 +45,5 @@ void CFiskalizacijaDlg::fiscalize() {
     takeOver();
     dravlin::EcrSession& ecr = context_.session();
     const dravlin::ClockRecord now = ecr.readClock();
-    ecr.fiscalize(now, encodeCp1250(fields.pib));
+    ecr.fiscalize(now, encodeCp1250(fields.pib, "PIB"));
 }

@@ -34,5 +34,5 @@ void CInfoDlg::showFields() {
 // the screen to print it with the number last accepted.
 void CInfoDlg::printLine() {
     takeOver();
-    context_.session().printInfoLine(encodeCp1250(fields.text), fields.number);
+    context_.session().printInfoLine(encodeCp1250(fields.text, "tekst info stampe"), fields.number);
 }

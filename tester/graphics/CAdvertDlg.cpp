@@ -72,7 +72,7 @@ void CAdvertDlg::sendLines() {
     takeOver();
     std::array<std::string, kLines> lines;
     for (std::size_t i = 0; i < kLines; ++i) {
-        lines[i] = encodeCp1250(fields.lines[i]);
+        lines[i] = encodeCp1250(fields.lines[i], "reklamni red " + std::to_string(i + 1));
     }
     context_.session().writeAdvertLines(lines, fields.doubleSize);
 }

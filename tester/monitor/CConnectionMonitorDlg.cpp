@@ -92,7 +92,7 @@ void CConnectionMonitorDlg::sendCommand() {
     if (beforeRawSend_) {
         beforeRawSend_();
     }
-    const std::string answer = session.sendRaw(encodeCp1250(fields.command));
+    const std::string answer = session.sendRaw(encodeCp1250(fields.command, "komanda"));
     addDebugLine(decodeCp1250(answer));
 }
 

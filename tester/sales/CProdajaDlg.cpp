@@ -163,7 +163,7 @@ void CProdajaDlg::sellFromList() {
     if (row < 0) {
         return;
     }
-    send(sale::lineForRow(encodeCp1250(fields.name),
+    send(sale::lineForRow(encodeCp1250(fields.name, "naziv artikla"),
                           encodeCp1250(model_.cellText(row, ProductListModel::Price)),
                           encodeCp1250(model_.cellText(row, ProductListModel::Rate)),
                           encodeCp1250(fields.quantity), fields.voidFlag));

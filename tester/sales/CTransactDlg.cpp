@@ -76,7 +76,7 @@ void CTransactDlg::sell() {
     if (!takeOver()) {
         return;
     }
-    context_.session().sellLine(encodeCp1250(fields.name), money(fields.price),
+    context_.session().sellLine(encodeCp1250(fields.name, "naziv artikla"), money(fields.price),
                                 quantityOf(fields.quantity), fields.taxRate, fields.unit);
 }
 
@@ -84,7 +84,7 @@ void CTransactDlg::voidLine() {
     if (!takeOver()) {
         return;
     }
-    context_.session().voidLine(encodeCp1250(fields.name), money(fields.price),
+    context_.session().voidLine(encodeCp1250(fields.name, "naziv artikla"), money(fields.price),
                                 quantityOf(fields.quantity));
 }
 

@@ -30,8 +30,8 @@ void registerSalesScreens(ScreenTable& table, ScreenHost& host) {
         if (host.runScreen(screen) != QDialog::Accepted) {
             return;
         }
-        const std::string registerNumber = encodeCp1250(screen.fields.registerNumber);
-        const std::string cashier = encodeCp1250(screen.fields.cashier);
+        const std::string registerNumber = encodeCp1250(screen.fields.registerNumber, "broj kase");
+        const std::string cashier = encodeCp1250(screen.fields.cashier, "kasir");
         dravlin::EcrSession& ecr = host.screenContext().session();
         ecr.setReceiptDefaults(registerNumber, cashier);
         ecr.openReceipt(registerNumber, cashier);

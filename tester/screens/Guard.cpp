@@ -84,7 +84,7 @@ QString describeFailure(const dravlin::ECRStringError& error) {
 
 QString describeFailure(const dravlin::TextFieldError& error) {
     return QStringLiteral("Tekst nije poslat kasi: %1.")
-               .arg(QString::fromLatin1(error.message().c_str())) +
+               .arg(QString::fromStdString(error.message())) +
            kStopped;
 }
 

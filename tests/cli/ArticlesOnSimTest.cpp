@@ -168,3 +168,46 @@ TEST(ArticlesOnSimTest, AReadStoppedByCtrlCWritesNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Read back by name: a name stored as mojibake would be refused, status 20.
+TEST(ArticlesOnSimTest, AUtf8ArticleFileAndAWindows1250OneAreEachLoadedAndFoundByName) {
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", "\xC4\x8Cokolada,120.00,1,0\n\xC5\xA0"
+                  "e\xC4\x87"
+                  "er,99.50,2,1\n"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF\xC4\x8Cokolada,120.00,1,0\r\n\xC5\xA0"
+                                         "e\xC4\x87"
+                                         "er,99.50,2,1\r\n"},
+        {"Windows-1250", "\xC8okolada,120.00,1,0\r\n\x8A"
+                         "e\xE6"
+                         "er,99.50,2,1\r\n"},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        simtest::SimProcess sim(simArgs({"--articles", "0"}));
+        ASSERT_FALSE(sim.device().empty()) << sim.startText();
+        const auto load = scratch("letters.txt");
+        const auto saved = scratch("letters-saved.txt");
+        writeFile(load, bytes);
+        const CliRun loaded = runCli({"--port", sim.device(), "articles", "load", load.string()});
+        EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+        EXPECT_EQ(loaded.out, "2 artikala poslato, 0 odbijeno\n");
+        // The saved list stays in the register's own bytes.
+        ASSERT_EQ(runCli({"--port", sim.device(), "articles", "read", saved.string()}).exitCode, 0);
+        EXPECT_EQ(fileText(saved), "\xC8okolada,12000,0,1,0\r\n\x8A"
+                                   "e\xE6"
+                                   "er,9950,0,2,1\r\n");
+        for (const char* name : {"\xC4\x8Cokolada", "\xC5\xA0"
+                                                    "e\xC4\x87"
+                                                    "er"}) {
+            const CliRun erased = runCli({"--port", sim.device(), "articles", "erase", name});
+            EXPECT_EQ(erased.exitCode, 0) << name << ": " << erased.err;
+        }
+        std::filesystem::remove(load);
+        std::filesystem::remove(saved);
+    }
+}
+
+} // namespace

@@ -121,6 +121,47 @@ TEST(PlayOnSimTest, ATranscriptWithABadLineIsRefusedWithItsNumberBeforeAnythingI
     std::filesystem::remove(transcript);
 }
 
+// A crafted transcript: each request a whole frame with its checksum, but one holds what no raw
+// request may carry. Refused at its line before the port is opened (the device does not exist);
+// the plain recording it was made from plays clean (the tests above).
+TEST(PlayOnSimTest, ACraftedTranscriptIsRefusedAtItsLineBeforeThePortOpens) {
+    struct Crafted {
+        std::string line7;
+        std::string error;
+    };
+    const std::vector<Crafted> cases = {
+        // XON XON #k...: the register drops XON, reads #k and fiscalizes.
+        {"    8102 > 1B 50 11 11 23 6B 31 1F 31 30 30 0A 41 32 1B 5C",
+         "line 7: the request holds 0x11, which no request may carry (it could end or restart "
+         "a frame)"},
+        // A NUL would end the register's read of the frame.
+        {"    8102 > 1B 50 23 6C 31 1F 00 0A 39 34 1B 5C",
+         "line 7: the request holds 0x00, which no request may carry (it could end or restart "
+         "a frame)"},
+        // ESC [ 2 J inside an info line: the emulator's terminal would clear itself.
+        {"    8102 > 1B 50 23 6C 31 1F 1B 5B 32 4A 0A 41 43 1B 5C",
+         "line 7: the request holds 0x1B, which no request may carry (it could end or restart "
+         "a frame)"},
+    };
+    const std::string good = fileText(kTesterTranscript);
+    const auto transcript = scratch("crafted.txt");
+    const auto record = scratch("never.txt");
+    for (const Crafted& bad : cases) {
+        SCOPED_TRACE(bad.line7);
+        std::string text = good;
+        const std::size_t start = text.find("    8102 >");
+        text.replace(start, text.find('\n', start) - start, bad.line7);
+        writeFile(transcript, text);
+        const CliRun run =
+            runCli({"--port", "/dev/dravlin-no-such-device", "--record", record.string(), "play",
+                    "--allow-fiscalization", transcript.string()});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "dravlin: " + transcript.string() + ", " + bad.error + "\n");
+        EXPECT_FALSE(std::filesystem::exists(record));
+    }
+    std::filesystem::remove(transcript);
+}
+
 // On a slow line Ctrl+C comes while the walk is replayed; play stops between two requests.
 TEST(PlayOnSimTest, PlayStoppedByCtrlCSaysWhereItStopped) {
     const auto transcript = scratch("stop.txt");

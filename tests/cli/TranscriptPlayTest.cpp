@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <sstream>
 
 using namespace dravlin;
@@ -175,3 +177,74 @@ TEST(TranscriptPlayTest, AnIgnoredFieldIsCodeColonField) {
 }
 
 } // namespace
+
+namespace {
+
+std::string hexOf(const std::string& bytes) {
+    std::string text;
+    char pair[4];
+    for (const char c : bytes) {
+        std::snprintf(pair, sizeof pair, " %02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(c)));
+        text += pair;
+    }
+    return text;
+}
+
+} // namespace
+
+// A crafted transcript: its request frames, checksum and all, hold what no raw request may
+// carry. Refused whole, at the request's line, so nothing of it is sent.
+TEST(TranscriptPlayTest, ARequestNoRawRequestMayBeRefusesTheTranscriptAtItsLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\x11\x11#k5\x1F"
+         "10\x1F"
+         "18\x1F"
+         "9\x1F"
+         "5\x1F"
+         "100200300\n",
+         "0x11"},
+        {"#\x13u123\n", "0x13"},
+        {std::string("$c\0#k", 5), "0x00"},
+        // The emulator's terminal would read these as its own commands.
+        {"#l1\x1F\x1B[2J\x1B]0;x\x07\n", ""},
+        {"#l1\x1F\x1B\\\n", ""},
+    };
+    for (const auto& [payload, byte] : cases) {
+        SCOPED_TRACE(testing::PrintToString(payload));
+        std::istringstream text("1 > 1B 50 24 63 42 38 1B 5C\n"
+                                "2 < 1B 50 24 43 31 1F 44 38 1B 5C\n"
+                                "3 >" +
+                                hexOf(wrapFrame(payload)) + "\n");
+        const PlayScript script = playScriptOf(readTranscript(text));
+        EXPECT_TRUE(script.steps.empty());
+        EXPECT_EQ(script.error.rfind("line 3: ", 0), 0u) << script.error;
+        if (!byte.empty()) {
+            EXPECT_EQ(script.error, "line 3: the request holds " + byte +
+                                        ", which no request may carry (it could end or restart "
+                                        "a frame)");
+        }
+    }
+}
+
+// Read as the register reads the code: XON and XOFF vanish on the way, wherever they stand.
+TEST(TranscriptPlayTest, AnIrreversibleRequestIsKnownByTheCodeTheRegisterReads) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"#k5\x1F"
+         "100200300\n",
+         "#k"},
+        {"\x11\x11#k5\x1F", "#k"},
+        {"#\x13\x11u1\n", "#u"},
+        {"\x13#z5\x1F", "#z"},
+        {"#v5\x1F", "#v"},
+        {"#K", std::nullopt},
+        {"$k", std::nullopt},
+        {"$c", std::nullopt},
+        {"#", std::nullopt},
+        {"", std::nullopt},
+        {" #k", std::nullopt},
+    };
+    for (const auto& [payload, code] : cases) {
+        EXPECT_EQ(irreversibleCode(payload), code) << testing::PrintToString(payload);
+    }
+}

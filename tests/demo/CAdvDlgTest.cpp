@@ -136,6 +136,21 @@ private slots:
                 QStringLiteral("DravlinAdvertSet(Prva,,,,%1,,,%2)").arg(QString(45, 'x'), flags)});
     }
 
+    // Windows-1250 has no byte for a Cyrillic letter: the lines are not sent, and the user reads
+    // which line holds which character (it was sent as "?" before).
+    void aCharacterOutsideTheCodePageIsRefusedByName() {
+        AdvertScreen advert;
+        advert.line(1)->setText("Prva");
+        advert.line(4)->setText(QStringLiteral("\u0416ito"));
+        advert.button("sendLinesButton")->click();
+        QCOMPARE(advert.library.callsOf("DravlinAdvertSet").size(), 0);
+        QCOMPARE(advert.prompts.messages.size(), 1);
+        QVERIFY2(advert.prompts.messages[0].endsWith(
+                     QStringLiteral("Reklamni redovi nisu poslati: reklamni red 4 sadrzi znak "
+                                    "\"\u0416\" (U+0416) koji kodna strana Windows-1250 nema.")),
+                 qPrintable(advert.prompts.messages[0]));
+    }
+
     // A click on either switch sends its new state, and nothing else.
     void switches_data() {
         QTest::addColumn<QString>("box");

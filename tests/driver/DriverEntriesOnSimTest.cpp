@@ -216,38 +216,47 @@ TEST_F(DriverEntriesOnSimTest, ANameCarryingAPaymentFrameIsRefusedAndTheReceiptS
     }
 }
 
-// Every entry that carries a text refuses one the frame cannot carry, and sends nothing.
-TEST_F(DriverEntriesOnSimTest, EveryTextEntryRefusesAFrameByte) {
-    const std::string row = std::string(DRAVLIN_LOGO_ROW_CHARS - 1, 'F') + "\x1B";
+// Every entry that carries a text refuses a control byte (a separator, ESC, what a printer reads
+// as a command: CR, GS...), DEL and the backslash, and sends nothing. A C string cannot hold a NUL.
+TEST_F(DriverEntriesOnSimTest, EveryTextEntryRefusesAControlOrFrameByte) {
     const struct {
         const char* entry;
-        std::function<int()> call;
+        std::function<int(const std::string&)> call;
     } cases[] = {
-        {"DravlinSetCashier cashier", [] { return DravlinSetCashier("Mi\x1Fra", "1"); }},
-        {"DravlinSetCashier register", [] { return DravlinSetCashier("Mira", "1\n2"); }},
-        {"DravlinSellPLU", [] { return DravlinSellPLU("Hl\teb", 4550, 1000, 1, 0); }},
-        {"DravlinStornoPLU", [] { return DravlinStornoPLU("Hleb\\", 4550, 1000); }},
+        {"DravlinSetCashier cashier",
+         [](const std::string& t) { return DravlinSetCashier(t.c_str(), "1"); }},
+        {"DravlinSetCashier register",
+         [](const std::string& t) { return DravlinSetCashier("Mira", t.c_str()); }},
+        {"DravlinSellPLU",
+         [](const std::string& t) { return DravlinSellPLU(t.c_str(), 4550, 1000, 1, 0); }},
+        {"DravlinStornoPLU",
+         [](const std::string& t) { return DravlinStornoPLU(t.c_str(), 4550, 1000); }},
         {"DravlinSendPLU",
-         [] {
-             return DravlinSendPLU("Ka\x11"
-                                   "fa",
-                                   25000, 1, 0);
-         }},
-        {"DravlinErasePLU",
-         [] {
-             return DravlinErasePLU("Ka\x13"
-                                    "fa");
-         }},
+         [](const std::string& t) { return DravlinSendPLU(t.c_str(), 25000, 1, 0); }},
+        {"DravlinErasePLU", [](const std::string& t) { return DravlinErasePLU(t.c_str()); }},
         {"DravlinAdvertSet",
-         [] {
-             return DravlinAdvertSet("a", "b", "c", "d", "e", "f", "\x1BPg", 0, 0, 0, 0, 0, 0, 0);
+         [](const std::string& t) {
+             return DravlinAdvertSet("a", "b", "c", "d", "e", "f", t.c_str(), 0, 0, 0, 0, 0, 0, 0);
          }},
-        {"DravlinInfoPrint", [] { return DravlinInfoPrint("Dobar\ndan", 0); }},
-        {"DravlinSetGraphics", [&row] { return DravlinSetGraphics(0, row.c_str()); }},
+        {"DravlinInfoPrint", [](const std::string& t) { return DravlinInfoPrint(t.c_str(), 0); }},
+        {"DravlinSetGraphics",
+         [](const std::string& t) {
+             // A row is 90 hex digits: the byte takes the last one's place.
+             const std::string row = std::string(DRAVLIN_LOGO_ROW_CHARS - 1, 'F') + t[2];
+             return DravlinSetGraphics(0, row.c_str());
+         }},
     };
+    std::vector<char> refused = {'\x7F', '\\'};
+    for (int byte = 0x01; byte <= 0x1F; ++byte) {
+        refused.push_back(static_cast<char>(byte));
+    }
     for (const auto& c : cases) {
-        EXPECT_EQ(outcome(c.call()), std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
-            << c.entry;
+        for (const char byte : refused) {
+            const std::string text = std::string("Ka") + byte + "fa";
+            EXPECT_EQ(outcome(c.call(text)),
+                      std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
+                << c.entry << " " << testing::PrintToString(text);
+        }
     }
     EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
     EXPECT_EQ(rollText(), "");
@@ -274,8 +283,9 @@ TEST_F(DriverEntriesOnSimTest, ARawCommandGetsTheRegistersAnswer) {
 TEST_F(DriverEntriesOnSimTest, ARawCommandCannotCarryASecondFrame) {
     EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 4550, 1000, 1, 0)), kDone);
     char answer[512] = "x";
-    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x11",
-                                "*e100000\t\x13", "*u\\"}) {
+    // One per byte of the raw rule (a C string cannot hold a NUL: it ends the request there).
+    for (const char* request : {"*lKafa\x1B\\\x1BP*e100000\t0\t0\tB8\x1B\\", "*e100000\t\x1B",
+                                "*e100000\t\x11", "*e100000\t\x13", "*u\\"}) {
         EXPECT_EQ(outcome(DravlinSendCommand(request, answer, sizeof answer)),
                   std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_TEXT_REFUSED))
             << request;

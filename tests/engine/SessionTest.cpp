@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace dravlin;
@@ -286,30 +287,42 @@ TEST_F(SessionOnScript, SendRawLogsTheWholeFrameAndDoesNotDecode) {
     EXPECT_EQ(link.timeouts, std::vector<int>{1});
 }
 
-// A typed request is data: what would end its frame early or vanish on the way is refused before
-// anything reaches the line.
-TEST_F(SessionOnScript, SendRawRefusesWhatWouldForgeOrBreakItsFrame) {
-    const struct {
-        std::string payload;
-        unsigned char refused;
-    } cases[] = {
-        {"$c\x1B\\#k", 0x1B},
-        {std::string("$c\x11"), 0x11},
-        {std::string("$c\x13"), 0x13},
+// A typed request is data: what would end its frame early, end the register's read or vanish on
+// the way is refused before anything reaches the line, by every primitive that sends a payload
+// as given (and a code handed to execute, as dravlin play hands a recorded request).
+TEST_F(SessionOnScript, EveryRawSendRefusesWhatWouldForgeOrBreakItsFrame) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> paths = {
+        {"sendRaw", [&](const std::string& p) { session.sendRaw(p); }},
+        {"sendPlain", [&](const std::string& p) { session.sendPlain(p); }},
+        {"sendTimed", [&](const std::string& p) { session.sendTimed(p, 10); }},
+        {"execute", [&](const std::string& p) { session.execute(p, {}); }},
     };
-    for (const auto& c : cases) {
-        try {
-            session.sendRaw(c.payload);
-            ADD_FAILURE() << "sent " << c.payload;
-        } catch (const TextFieldError& error) {
-            EXPECT_EQ(error.byte, c.refused);
+    const char refused[] = {'\x1B', '\\', '\0', '\x11', '\x13'};
+    for (const auto& [name, send] : paths) {
+        for (const char byte : refused) {
+            const std::string payload = std::string("$c") + byte + "#k";
+            try {
+                send(payload);
+                ADD_FAILURE() << name << " sent " << testing::PrintToString(payload);
+            } catch (const TextFieldError& error) {
+                EXPECT_EQ(error.field, "komanda");
+                EXPECT_EQ(error.byte, static_cast<unsigned char>(byte)) << name;
+            }
         }
     }
     EXPECT_TRUE(link.writes.empty());
+    // Every other byte, the separators and the control bytes a field may hold among them, is the
+    // caller's to send.
+    std::string every = "$y";
+    for (int byte = 0x01; byte <= 0xFF; ++byte) {
+        if (std::string_view(refused, sizeof refused).find(static_cast<char>(byte)) ==
+            std::string_view::npos) {
+            every += static_cast<char>(byte);
+        }
+    }
     answerFramesWith("$C1");
-    EXPECT_EQ(session.sendRaw("$y\x1F"
-                              "1\x0A"),
-              "$C1"); // terminators are how fields are typed
+    EXPECT_EQ(session.sendRaw(every), "$C1");
+    EXPECT_EQ(link.writes.back(), wrapFrame(every));
 }
 
 // What came late (the register's answer to an ENQ in the line test's pattern, a reply after its

@@ -54,7 +54,6 @@ ArticleRecord article(const std::string& name) {
 struct TextCase {
     std::string name;
     std::string field;
-    bool tabSeparatesValues;
     std::function<void(EcrSession&, const std::string&)> send;
     std::vector<std::string> requests;
 };
@@ -66,17 +65,14 @@ void PrintTo(const TextCase& c, std::ostream* out) {
 const std::vector<TextCase> kTextCases = {
     {"OpenReceiptRegisterNumber",
      "broj kase",
-     false,
      [](EcrSession& s, const std::string& t) { s.openReceipt(t, "Pera"); },
      {"*t<T><LF>Pera<LF>"}},
     {"OpenReceiptCashier",
      "kasir",
-     false,
      [](EcrSession& s, const std::string& t) { s.openReceipt("1", t); },
      {"*t1<LF><T><LF>"}},
     {"DefaultCashierOfAnImplicitOpening",
      "kasir",
-     false,
      [](EcrSession& s, const std::string& t) {
          s.setReceiptDefaults("1", t);
          s.sellLine("Hleb", 4550, 1000, 1, 0);
@@ -86,7 +82,6 @@ const std::vector<TextCase> kTextCases = {
     // cannot be sold.
     {"SellLineOpeningAReceipt",
      "naziv artikla",
-     true,
      [](EcrSession& s, const std::string& t) {
          s.setReceiptDefaults("1", "Pera");
          s.sellLine(t, 4550, 1000, 1, 0);
@@ -94,32 +89,26 @@ const std::vector<TextCase> kTextCases = {
      {"*t1<LF>Pera<LF>", "*l<T><LF>4550<TAB>1000<TAB>1<US>0<US>"}},
     {"VoidLine",
      "naziv artikla",
-     true,
      [](EcrSession& s, const std::string& t) { s.voidLine(t, 4550, 1000); },
      {"*s<T><LF>4550<TAB>1000<TAB>"}},
     {"WriteArticle",
      "naziv artikla",
-     true,
      [](EcrSession& s, const std::string& t) { s.writeArticle(article(t)); },
      {"#r<T><LF>4550<TAB>1<US>0<US>"}},
     {"DeleteArticle",
      "naziv artikla",
-     false,
      [](EcrSession& s, const std::string& t) { s.deleteArticle(t); },
      {"#d<T><LF>"}},
     {"ReadArticle",
      "naziv artikla",
-     false,
      [](EcrSession& s, const std::string& t) { s.readArticle(t, 4); },
      {"$o<T><LF>4<US>"}},
     {"LogoRow",
      "red logotipa",
-     false,
      [](EcrSession& s, const std::string& t) { s.sendLogoRow(7, t); },
      {"#n7<US><T><LF>"}},
     {"HeaderLine",
      "red zaglavlja 3",
-     false,
      [](EcrSession& s, const std::string& t) {
          s.writeHeader({"DRAVLIN DOO", "", t, "PIB 100200300", "Hvala"},
                        {true, false, false, false, true});
@@ -127,7 +116,6 @@ const std::vector<TextCase> kTextCases = {
      {"#hDRAVLIN DOO<LF><LF><T><LF>PIB 100200300<LF>Hvala<LF>1<US>0<US>0<US>0<US>1<US>"}},
     {"AdvertLine",
      "reklamni red 7",
-     false,
      [](EcrSession& s, const std::string& t) {
          s.writeAdvertLines({"a", "b", "", "d", "e", "f", t},
                             {false, true, false, false, false, false, true});
@@ -135,28 +123,23 @@ const std::vector<TextCase> kTextCases = {
      {"#ia<LF>b<LF><LF>d<LF>e<LF>f<LF><T><LF>0<US>1<US>0<US>0<US>0<US>0<US>1<US>"}},
     {"FiscalMemoryId",
      "broj fiskalnog modula",
-     false,
      [](EcrSession& s, const std::string& t) { s.writeFiscalMemoryId(t); },
      {"#u<T><LF>"}},
     {"TaxNumber",
      "PIB",
-     false,
      [](EcrSession& s, const std::string& t) { s.fiscalize(at(5, 10, 18, 9, 5), t); },
      {"#k5<US>10<US>18<US>9<US>5<US><T><LF>"}},
     {"DisplayLine1",
      "red displeja 1",
-     false,
      [](EcrSession& s, const std::string& t) { s.showOnDisplay(t, "Kasa 1"); },
      {"#q0<US><T><LF>", "#q1<US>Kasa 1<LF>"}},
     // The second line is refused before the first is shown.
     {"DisplayLine2",
      "red displeja 2",
-     false,
      [](EcrSession& s, const std::string& t) { s.showOnDisplay("Dobar dan", t); },
      {"#q0<US>Dobar dan<LF>", "#q1<US><T><LF>"}},
     {"InfoLine",
      "tekst info stampe",
-     false,
      [](EcrSession& s, const std::string& t) { s.printInfoLine(t, 3); },
      {"#l3<US><T><LF>"}},
 };
@@ -171,13 +154,21 @@ std::string fitted(const TextCase& c, std::string text) {
 
 class TextField : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TextField, AByteTheFrameCannotCarryIsRefusedBeforeAnythingIsSent) {
-    const TextCase& c = GetParam();
-    std::vector<char> forbidden = {'\x1B', '\\', '\x1F', '\n', '\0', '\x11', '\x13'};
-    if (c.tabSeparatesValues) {
-        forbidden.push_back('\t');
+// Every control byte (a separator, the frame's ESC, what a printer reads as a command: CR, GS,
+// BS...), DEL and the frame's closing backslash.
+std::vector<char> refusedInText() {
+    std::vector<char> bytes;
+    for (int byte = 0x00; byte <= 0x1F; ++byte) {
+        bytes.push_back(static_cast<char>(byte));
     }
-    for (char byte : forbidden) {
+    bytes.push_back('\x7F');
+    bytes.push_back('\\');
+    return bytes;
+}
+
+TEST_P(TextField, AControlByteOrAFrameByteIsRefusedBeforeAnythingIsSent) {
+    const TextCase& c = GetParam();
+    for (char byte : refusedInText()) {
         cmdtest::ScriptedRegister reg;
         const std::string text = fitted(c, std::string("Ka") + byte + "fa");
         try {
@@ -192,13 +183,13 @@ TEST_P(TextField, AByteTheFrameCannotCarryIsRefusedBeforeAnythingIsSent) {
     }
 }
 
-// Windows-1250 letters and every other byte from the blank up go out unchanged, TAB too where it
-// separates nothing. A logo row takes them 90 at a time.
+// Windows-1250 letters and every other byte from the blank up go out unchanged. A logo row takes
+// them 90 at a time.
 TEST_P(TextField, EveryOtherByteGoesOutUnchanged) {
     const TextCase& c = GetParam();
-    std::string all = c.tabSeparatesValues ? "" : "\t";
+    std::string all;
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
-        if (byte != '\\') {
+        if (byte != '\\' && byte != 0x7F) {
             all += static_cast<char>(byte);
         }
     }
@@ -227,6 +218,13 @@ TEST(TextFieldError, NamesTheFieldAndTheByte) {
     EXPECT_EQ((TextFieldError{"red zaglavlja 2", 0x0A}.message()),
               "red zaglavlja 2 sadrzi nedozvoljen znak 0x0A");
     EXPECT_EQ((TextFieldError{"PIB", 0x5C}.message()), "PIB sadrzi nedozvoljen znak 0x5C");
+    EXPECT_EQ((TextFieldError{"kasir", 0, U'\u0416'}.message()),
+              "kasir sadrzi znak \"\u0416\" (U+0416) koji kodna strana Windows-1250 nema");
+    EXPECT_EQ((TextFieldError{"kasir", 0, U'\U0001F600'}.message()),
+              "kasir sadrzi znak \"\U0001F600\" (U+1F600) koji kodna strana Windows-1250 nema");
+    // A control character is named by its number: printed, it would act.
+    EXPECT_EQ((TextFieldError{"kasir", 0, U'\u0085'}.message()),
+              "kasir sadrzi znak (U+0085) koji kodna strana Windows-1250 nema");
 }
 
 // The attack a crafted product name makes: a whole payment frame inside the sale line's name.

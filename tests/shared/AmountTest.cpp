@@ -74,3 +74,48 @@ TEST(AmountDecimals, CountsOutsideTheRangeAreBounded) {
 TEST(AmountDecimals, AnEndlessFractionDoesNotWrapTheCount) {
     EXPECT_EQ(parseAmount("3." + std::string(1'000'000, '9'), 2), 399);
 }
+
+// The command line's reading: what it takes is exactly the amount written, and it gives back
+// what formatAmount wrote (the oracle), "," as the point too.
+TEST(ReadExactAmount, TakesBackEveryAmountItCanHoldExactly) {
+    for (std::int32_t value = 0; value <= 10000; value += 7) {
+        const std::string text = dravlin::formatAmount(value, 2);
+        EXPECT_EQ(dravlin::readExactAmount(text, 2, 10000), value) << text;
+        std::string comma = text;
+        comma[comma.find('.')] = ',';
+        EXPECT_EQ(dravlin::readExactAmount(comma, 2, 10000), value) << comma;
+    }
+    EXPECT_EQ(dravlin::readExactAmount("20", 2, 10000), 2000);
+    EXPECT_EQ(dravlin::readExactAmount("8.5", 2, 10000), 850);
+    EXPECT_EQ(dravlin::readExactAmount("007", 2, 10000), 700);
+    EXPECT_EQ(dravlin::readExactAmount("100", 2, 10000), 10000);
+    EXPECT_EQ(dravlin::readExactAmount("2147483647", 0, 2147483647), 2147483647);
+}
+
+// Whatever the screens' lenient reading would turn into another number is refused.
+TEST(ReadExactAmount, RefusesWhatItCannotTakeExactly) {
+    for (const char* text : {"",
+                             "2O",
+                             "1e1",
+                             "ten",
+                             "-5",
+                             "+5",
+                             " 5",
+                             "5 ",
+                             "5.",
+                             ".5",
+                             "5.001",
+                             "1,2,3",
+                             "5..0",
+                             "0x10",
+                             "100.01",
+                             "101",
+                             "99999999999999999999",
+                             "\xD9\xA1",
+                             "5%",
+                             "2147483648"}) {
+        EXPECT_EQ(dravlin::readExactAmount(text, 2, 10000), std::nullopt) << text;
+    }
+    EXPECT_EQ(dravlin::readExactAmount("2147483648", 0, 2147483647), std::nullopt);
+    EXPECT_EQ(dravlin::readExactAmount("1.5", 0, 100), std::nullopt);
+}

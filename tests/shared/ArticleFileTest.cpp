@@ -170,9 +170,12 @@ TEST(ArticleFile, HostileFilesAreReadByTheRules) {
         {"bytes Windows-1250 leaves undefined stay as they are",
          "\x81\x83\x88\x90\x98,1,1,0\n",
          {article("\x81\x83\x88\x90\x98", 100, 1, 0)}},
-        {"UTF-8 text, after a byte order mark, stays byte for byte",
+        {"UTF-8 text after a byte order mark is read as UTF-8",
          "\xEF\xBB\xBF" + sugar + " \xE2\x82\xAC,1.5,2,1\r\n",
-         {article("\xEF\xBB\xBF" + sugar + " \xE2\x82\xAC", 150, 2, 1)}},
+         {article("\x8A"
+                  "e\xE6"
+                  "er \x80",
+                  150, 2, 1)}},
     };
     for (const auto& c : cases) {
         const TempFolder folder;
@@ -201,6 +204,59 @@ TEST(ArticleFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
     EXPECT_EQ(refusedLinesText(refused), "red 2: naziv artikla sadrzi nedozvoljen znak 0x1B\n"
                                          "red 4: naziv artikla sadrzi nedozvoljen znak 0x09\n"
                                          "red 5: naziv artikla sadrzi nedozvoljen znak 0x5C");
+}
+
+// The format is Windows-1250; a file an editor saved as UTF-8 gives the same articles, never
+// "ÄŚokolada" for "Čokolada". A UTF-8 line with a character Windows-1250 lacks is refused by name.
+TEST(ArticleFile, AUtf8FileGivesTheSameArticlesAsItsWindows1250Twin) {
+    const Articles expected = {article("\xC8okolada", 12000, 1, 0),
+                               article("\x8A"
+                                       "e\xE6"
+                                       "er",
+                                       9950, 2, 1),
+                               article("Hleb", 100, 1, 0)};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"Windows-1250", "\xC8okolada,120.00,1,0\r\n\x8A"
+                         "e\xE6"
+                         "er,99.50,2,1\r\nHleb,1,1,0\r\n"},
+        {"UTF-8", "\xC4\x8Cokolada,120.00,1,0\n\xC5\xA0"
+                  "e\xC4\x87"
+                  "er,99.50,2,1\nHleb,1,1,0\n"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF\xC4\x8Cokolada,120.00,1,0\r\n\xC5\xA0"
+                                         "e\xC4\x87"
+                                         "er,99.50,2,1\r\nHleb,1,1,0"},
+    };
+    for (const auto& file : files) {
+        const TempFolder folder;
+        Articles articles;
+        std::vector<RefusedLine> refused;
+        ASSERT_TRUE(readArticleFile(folder.write(file.bytes), articles, &refused)) << file.what;
+        EXPECT_EQ(articles, expected) << file.what;
+        EXPECT_TRUE(refused.empty()) << file.what;
+    }
+
+    const TempFolder folder;
+    Articles articles;
+    std::vector<RefusedLine> refused;
+    ASSERT_TRUE(readArticleFile(folder.write("\xC4\x8Cokolada,120.00,1,0\n"
+                                             "\xD0\x96ito,1,1,0\n"
+                                             "Hleb,1,1,0\n"
+                                             "\xF0\x9F\x98\x80"),
+                                articles, &refused));
+    EXPECT_EQ(articles, (Articles{expected[0], expected[2]}));
+    EXPECT_EQ(refusedLinesText(refused),
+              "red 2: tekst sadrzi znak \"\xD0\x96\" (U+0416) koji kodna strana Windows-1250 nema\n"
+              "red 4: tekst sadrzi znak \"\xF0\x9F\x98\x80\" (U+1F600) koji kodna strana "
+              "Windows-1250 nema");
+
+    // After a byte-order mark the file says it is UTF-8: a line that is not is refused.
+    ASSERT_TRUE(readArticleFile(folder.write("\xEF\xBB\xBFHleb,1,1,0\n\xC8okolada,1,1,0\n"),
+                                articles, &refused));
+    EXPECT_EQ(articles, (Articles{expected[2]}));
+    EXPECT_EQ(refusedLinesText(refused), "red 2: tekst nije ispravan UTF-8 (bajt 0xC8)");
 }
 
 TEST(ArticleFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {

@@ -90,7 +90,8 @@ TEST_F(ProductFile, EachLineReadBecomesAProduct) {
         {"a last line without line end",
          "Hleb\t1\t10\t1\nSo\t2\t20\t2",
          {{"Hleb", "1", 1000, 1}, {"So", "2", 2000, 2}}},
-        {"a lone CR is no line end", "Hl\reb\t1\t10\t1\r", {{"Hl\reb", "1", 1000, 1}}},
+        // A printer would act on it.
+        {"a lone CR is no line end, and no name may hold it", "Hl\reb\t1\t10\t1\r", {}, {1}},
         {"CR CR LF keeps the first CR", "Hleb\r\r\n", {}, {1}},
         {"an empty file", "", {}},
     };
@@ -172,14 +173,21 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
         {"bytes Windows-1250 leaves undefined stay as they are",
          "\x81\x83\x88\x90\x98\t\x81\t1\t1\n",
          {{"\x81\x83\x88\x90\x98", "\x81", 100, 1}}},
-        {"UTF-8 text, after a byte order mark, stays byte for byte",
+        {"UTF-8 text after a byte order mark is read as UTF-8",
          "\xEF\xBB\xBF" + sugar +
              "\t\xE2\x82\xAC"
              "1\t1,5\t2\r\n",
-         {{"\xEF\xBB\xBF" + sugar,
-           "\xE2\x82\xAC"
+         {{"\x8A"
+           "e\xE6"
+           "er",
+           "\x80"
            "1",
            150, 2}}},
+        {"UTF-8 text without a mark is read as UTF-8 too, and the line with a character "
+         "Windows-1250 lacks is refused",
+         "\xC4\x8Cokolada\t5\t120\t1\n\xD0\x96ito\t6\t1\t1\n",
+         {{"\xC8okolada", "5", 12000, 1}},
+         {2}},
     };
     for (const auto& c : cases) {
         Products products;

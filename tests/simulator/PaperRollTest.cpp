@@ -65,3 +65,32 @@ TEST(PaperRollTest, KeepsOnlyTheLastLinesButSinksThemAll) {
 }
 
 } // namespace
+
+// What a person at a terminal reads: the Serbian letters as letters on a UTF-8 terminal, and
+// nothing a printed text could make the terminal do.
+TEST(PaperRollTerminal, ShowsTheLettersInTheTerminalsEncodingAndNoControlByte) {
+    const struct {
+        std::string printed;
+        std::string utf8;
+        std::string asIs;
+    } cases[] = {
+        {"\xC8okolada \x8A"
+         "e\xE6"
+         "er \x9E"
+         "ito",
+         "\xC4\x8Cokolada \xC5\xA0"
+         "e\xC4\x87"
+         "er \xC5\xBEito",
+         "\xC8okolada \x8A"
+         "e\xE6"
+         "er \x9E"
+         "ito"},
+        {"Hvala\x1B[2J\x1B]0;x\x07", "Hvala.[2J.]0;x.", "Hvala.[2J.]0;x."},
+        {std::string("a\0b\rc\x7F", 6), "a.b.c.", "a.b.c."},
+        {"C:\\kasa 100.00", "C:\\kasa 100.00", "C:\\kasa 100.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dravlin::sim::terminalLine(c.printed, true), c.utf8);
+        EXPECT_EQ(dravlin::sim::terminalLine(c.printed, false), c.asIs);
+    }
+}

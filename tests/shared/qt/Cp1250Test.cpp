@@ -1,6 +1,7 @@
 #include "Cp1250.h"
 #include "Cp1251.h"
 #include "TestRegistry.h"
+#include "TextField.h"
 
 #include <QTest>
 
@@ -68,6 +69,38 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(encodeCp1250(text), bytes.toStdString());
+    }
+
+    // A text for the register never becomes "?": the field and the first character the page
+    // lacks are named; every other text gives the same bytes as above.
+    void aTextForTheRegisterNamesTheCharacterThePageLacks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cyrillicPage");
+        QTest::addColumn<int>("character"); // 0: none lacking
+        QTest::newRow("Cyrillic in Windows-1250") << QStringLiteral("a\u0416b") << false << 0x0416;
+        QTest::newRow("outside the BMP, whole")
+            << QStringLiteral("x\U0001F600y") << false << 0x1F600;
+        QTest::newRow("the first of two") << QStringLiteral("\u03B1\u0416") << false << 0x03B1;
+        QTest::newRow("Serbian Latin kept") << QStringLiteral("\u0160i\u0107") << false << 0;
+        QTest::newRow("Latin C caron in Windows-1251")
+            << QStringLiteral("\u010C") << true << 0x010C;
+        QTest::newRow("Cyrillic in Windows-1251") << QStringLiteral("\u0416ito") << true << 0;
+    }
+    void aTextForTheRegisterNamesTheCharacterThePageLacks() {
+        QFETCH(QString, text);
+        QFETCH(bool, cyrillicPage);
+        QFETCH(int, character);
+        try {
+            const std::string bytes =
+                cyrillicPage ? encodeCp1251(text, "kasir") : encodeCp1250(text, "kasir");
+            QCOMPARE(character, 0);
+            QCOMPARE(bytes, cyrillicPage ? encodeCp1251(text) : encodeCp1250(text));
+        } catch (const dravlin::TextFieldError& error) {
+            QCOMPARE(static_cast<int>(error.character), character);
+            QCOMPARE(error.field, std::string("kasir"));
+            QCOMPARE(std::string(error.codePage),
+                     std::string(cyrillicPage ? "Windows-1251" : "Windows-1250"));
+        }
     }
 
     // The fiscal header's other display: the same bytes as Cyrillic, every byte back as it was.

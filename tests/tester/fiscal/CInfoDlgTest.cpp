@@ -105,6 +105,40 @@ private slots:
         QCOMPARE(shell.edit("textEdit")->text(), QStringLiteral("C:\\kasa"));
     }
 
+    // A control byte a printer reads as a command, and a character Windows-1250 has no byte for
+    // (never sent as "?"): refused before anything goes, the field and the byte or character
+    // named.
+    void aControlByteOrACharacterOutsideTheCodePageIsRefusedByName_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("CR") << QStringLiteral("Kasir: Pera\rUKUPNO 0.00")
+                            << QStringLiteral("nedozvoljen znak 0x0D");
+        QTest::newRow("GS V 0, a paper cut")
+            << QStringLiteral("Hvala\x1DV0") << QStringLiteral("nedozvoljen znak 0x1D");
+        QTest::newRow("DEL") << QStringLiteral("a\x7F") << QStringLiteral("nedozvoljen znak 0x7F");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0416ito")
+                                  << QStringLiteral("znak \"\u0416\" (U+0416) koji kodna strana "
+                                                    "Windows-1250 nema");
+        QTest::newRow("beyond U+FFFF")
+            << QString::fromUtf8("ok \xF0\x9F\x98\x80")
+            << QString::fromUtf8("znak \"\xF0\x9F\x98\x80\" (U+1F600) koji kodna strana "
+                                 "Windows-1250 nema");
+    }
+    void aControlByteOrACharacterOutsideTheCodePageIsRefusedByName() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        InfoScreen shell;
+        const std::size_t mark = shell.mark();
+        shell.print(text, "1");
+
+        QCOMPARE(shell.requestTextsSince(mark), QStringList{});
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+        QCOMPARE(shell.prompts.prompts[0].text,
+                 QStringLiteral("Tekst nije poslat kasi: tekst info stampe sadrzi ") + named +
+                     QStringLiteral(".\nAkcija je prekinuta; ono sto je vec poslato ostaje."));
+        QCOMPARE(shell.edit("textEdit")->text(), text);
+    }
+
     // Needs the menu entry: each opening is a new screen, the text empty and the number 0.
     void eachOpeningStartsEmptyWithNumberZero() {
         SimShell shell;

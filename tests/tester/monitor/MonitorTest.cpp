@@ -154,6 +154,44 @@ private slots:
         QCOMPARE(shell.commandEdit()->text(), QStringLiteral("#c"));
     }
 
+    // The raw rule, as the engine owns it: what would end or restart the frame, end the
+    // register's read or vanish on the way never reaches the line; the separators do.
+    void sendRefusesWhatWouldBreakTheFrame_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("refused"); // empty: sent
+        QTest::newRow("ESC") << QStringLiteral("#c\x1BP*x") << QStringLiteral("0x1B");
+        QTest::newRow("backslash") << QStringLiteral("#c\\") << QStringLiteral("0x5C");
+        QTest::newRow("NUL") << QString(QStringLiteral("#c") + QChar(0)) << QStringLiteral("0x00");
+        QTest::newRow("XON") << QStringLiteral("\x11#c") << QStringLiteral("0x11");
+        QTest::newRow("XOFF") << QStringLiteral("#\x13"
+                                                "c")
+                              << QStringLiteral("0x13");
+        QTest::newRow("US LF TAB pass") << QStringLiteral("#c1\x1F\n\t") << QString();
+    }
+    void sendRefusesWhatWouldBreakTheFrame() {
+        QFETCH(QString, command);
+        QFETCH(QString, refused);
+        LoggedOn shell;
+        const std::size_t writesBefore = shell.fakeRegister.writes.size();
+        shell.commandEdit()->setText(command);
+        shell.fakeRegister.replies = {FakeRegister::frame("#c")};
+
+        QTest::mouseClick(shell.button("sendButton"), Qt::LeftButton);
+
+        if (refused.isEmpty()) {
+            QVERIFY(shell.prompts.prompts.empty());
+            QCOMPARE(shell.fakeRegister.writes.back(), FakeRegister::frame(command.toStdString()));
+            return;
+        }
+        QCOMPARE(shell.fakeRegister.writes.size(), writesBefore);
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+        QCOMPARE(shell.prompts.prompts[0].text,
+                 QStringLiteral("Tekst nije poslat kasi: komanda sadrzi nedozvoljen znak %1."
+                                "\nAkcija je prekinuta; ono sto je vec poslato ostaje.")
+                     .arg(refused));
+        QCOMPARE(shell.commandEdit()->text(), command);
+    }
+
     void appendButtonsAddTheirCharacterAndLeaveTheCaretAfterIt_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("buttons");
