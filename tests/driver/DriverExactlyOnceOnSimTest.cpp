@@ -212,6 +212,19 @@ TEST_F(DriverExactlyOnceOnSimTest, ARefusal58MakesTheNextSaleReadTheRegister) {
     EXPECT_EQ(DravlinSubtotal(), 1200);
 }
 
+// The register hangs up after the sale (reply 3), as an unplugged adapter: the next sale cannot
+// put a byte on the line, so it was not made, and says why instead of "check the receipt".
+TEST_F(DriverExactlyOnceOnSimTest, ASaleThatNeverLeftReportsItsLinkError) {
+    start({"--hangup-after", "3"});
+    ASSERT_EQ(DravlinSellPLU("Hleb", 4550, 1000, 1, 0), DRAVLIN_DONE);
+    sim_->reap();
+    const Report sale = reportOf(DravlinSellPLU("Mleko", 1200, 1000, 1, 0));
+    EXPECT_EQ(sale.result, DRAVLIN_FAILED);
+    EXPECT_TRUE(sale.error == -8 || sale.error == -9) << sale.error;
+    const Report paid = reportOf(DravlinPay(5000, 0, 0));
+    EXPECT_TRUE(paid.error == -8 || paid.error == -9) << paid.error;
+}
+
 int envNumber(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
@@ -222,8 +235,8 @@ int envNumber(const char* name, int fallback) {
 // call; DRAVLIN_ORACLE_SEED and DRAVLIN_ORACLE_CALLS repeat or lengthen it (the long run is
 // bench/exactly_once_soak).
 TEST(DriverRandomOnSimTest, WhatEachCallReportsIsWhatTheRollShows) {
-    const int seed = envNumber("DRAVLIN_ORACLE_SEED", 11);
-    const int calls = envNumber("DRAVLIN_ORACLE_CALLS", 120);
+    const int seed = envNumber("DRAVLIN_ORACLE_SEED", 3);
+    const int calls = envNumber("DRAVLIN_ORACLE_CALLS", 300);
     RollOracleRun run(12, seed,
                       {"--fault-rate", "5", "--seed", std::to_string(seed), "--tail-bytes", "0"},
                       scratchFile("driver-oracle-roll.txt"));
@@ -231,8 +244,9 @@ TEST(DriverRandomOnSimTest, WhatEachCallReportsIsWhatTheRollShows) {
     ASSERT_TRUE(run.run(calls, error)) << error;
     const OracleTally& t = run.tally();
     std::printf("seed %d: %d checked calls (%d others): done %d, refused %d, not made %d, "
-                "unknown %d\n",
-                seed, t.calls, t.otherCalls, t.done, t.refused, t.notMade, t.unknown);
+                "unknown %d (%.1f %%)\n",
+                seed, t.calls, t.otherCalls, t.done, t.refused, t.notMade, t.unknown,
+                t.calls > 0 ? 100.0 * t.unknown / t.calls : 0.0);
     for (const auto& violation : t.violations) {
         ADD_FAILURE() << violation;
     }
