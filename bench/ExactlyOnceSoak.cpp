@@ -4,11 +4,12 @@
 // kind, each on every 20th reply (5 %), and one for the random mix of all of them at 5 %:
 // calls, false successes, false failures, unknowns. A false report prints its seed and call.
 //
-//   exactly_once_soak [--calls=N] [--seed=S] [--kind=NAME|mix|kinds|all]
+//   exactly_once_soak [--calls=N] [--seed=S] [--kind=NAME|mix|kinds|all] [--rate=P]
 //
 // --calls: calls per row (default 2000 for the mix, a tenth of it per kind); --kind: one row
 // (a fault's name as dravlin-sim's option has it, or "mix"), every kind ("kinds") or all rows
-// (default). The exit status is 1 when any call was reported falsely.
+// (default); --rate: the mix's fault rate in percent (default 5). The exit status is 1 when any
+// call was reported falsely.
 #include "RollOracleRun.h"
 
 #include <chrono>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     const std::string kind = optionValue(argc, argv, "--kind", "all");
     const int seed = std::atoi(optionValue(argc, argv, "--seed", "1").c_str());
     const int mixCalls = std::atoi(optionValue(argc, argv, "--calls", "2000").c_str());
+    const std::string rate = optionValue(argc, argv, "--rate", "5");
     const int kindCalls = kind == "all" || kind == "kinds" ? std::max(mixCalls / 10, 1) : mixCalls;
     if (mixCalls < 1) {
         std::fprintf(stderr, "exactly_once_soak: --calls=1.. \n");
@@ -104,8 +106,8 @@ int main(int argc, char** argv) {
         }
     }
     if (kind == "all" || kind == "mix") {
-        ran = runRow("mix", {"--fault-rate", "5", "--seed", std::to_string(seed)}, seed, mixCalls,
-                     total) ||
+        ran = runRow("mix " + rate + " %", {"--fault-rate", rate, "--seed", std::to_string(seed)},
+                     seed, mixCalls, total) ||
               ran;
     }
     if (!ran) {
