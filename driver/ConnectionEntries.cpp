@@ -3,6 +3,7 @@
 
 #include "CopyText.h"
 #include "EntryGuard.h"
+#include "SettledReceipt.h"
 #include "Text.h"
 
 #include <string>
@@ -32,7 +33,9 @@ int DravlinDisconnect(void) {
 }
 
 // The register's answer to ENQ is its readiness; a busy one has both top bits set, which a caller
-// waiting for bit 6 or 7 would take for ready, so it becomes a byte of our own.
+// waiting for bit 6 or 7 would take for ready, so it becomes a byte of our own. An open receipt is
+// the register's word, read with a subtotal: one the library believes open may have been closed
+// behind it (a raw command, a restart of the register).
 unsigned char DravlinGetOpStatus(void) {
     return runEntry<unsigned char>(0, [](DriverState& state) -> unsigned char {
         EcrSession& session = state.session();
@@ -43,7 +46,11 @@ unsigned char DravlinGetOpStatus(void) {
         if (isBusyByte(static_cast<char>(answer))) {
             return DRAVLIN_OPSTATUS_BUSY;
         }
-        return session.receiptOpen() ? DRAVLIN_OPSTATUS_RECEIPT_OPEN : DRAVLIN_OPSTATUS_READY;
+        const auto receipt = SettledReceipt(session).receiptNow();
+        if (!receipt) {
+            throw CommError{kErrorSync};
+        }
+        return receipt->open ? DRAVLIN_OPSTATUS_RECEIPT_OPEN : DRAVLIN_OPSTATUS_READY;
     });
 }
 

@@ -40,17 +40,20 @@
  *   1 .. 255     the register refused the command; the identifier is its status code and the
  *                text the register's own message for it (in Serbian)
  *   -1 .. -19    the line failed; the identifier is the negated link error code. Those this
- *                library can leave:
+ *                library can leave, with the text DravlinGetLastErrorMsg gives (as it is, typos
+ *                and all):
  *                -1  "Error opening port"           missing, busy or not a serial device, or
  *                                                   no permission (the dialout group)
  *                -2  "Error reading port settings"
  *                -3  "Error aplying port settings"  the device refused 8N1 at that bit rate
+ *                -4  "Error reading port timeout"   a read on a port that is not open
+ *                -5  "Error aplying port timeout"   the port refused its read time-out
  *                -8  "Error writing to port"
  *                -9  "Error reading from port"      the device went away (adapter unplugged)
  *                -10 "Timeout error"                the register did not answer in time
  *                -16 "Sync Error!"                  an answer that is not the command's, or too
  *                                                   short to read
- *                -17 "Wrong checksum!"
+ *                -17 "Invalid Command!"             an answer whose checksum digits are wrong
  *                -19 "Error opening file!"          DravlinSavePLU cannot write its file
  *   -101 .. -107 the library's own refusals, DRAVLIN_ERROR_* below, with their texts
  */
@@ -94,8 +97,9 @@
 /* A text holds a byte the register's frame cannot carry (ESC, backslash, US, LF, NUL, XON, XOFF,
    or TAB in a sale, void or article line); nothing was sent. */
 #define DRAVLIN_ERROR_TEXT_REFUSED (-106) /* "Text holds a byte the register cannot take" */
-/* DravlinSellPLU, DravlinStornoPLU, DravlinPay: the reply was spoilt and the register, asked
-   afterwards, could not tell whether the line or payment was made. See "Spoilt replies" below. */
+/* DravlinSellPLU, DravlinStornoPLU, DravlinPay: the register may have done it. The reply was
+   spoilt and the register, asked afterwards, could not tell whether the line or payment was made.
+   See "Spoilt replies" below. */
 #define DRAVLIN_ERROR_OUTCOME_UNKNOWN (-107) /* "Outcome unknown: check the printed receipt" */
 
 /* The longest last-error text, with its NUL. */
@@ -143,7 +147,10 @@ DRAVLIN_API int DRAVLIN_CALL DravlinDisconnect(void);
  * Asks the register whether it is ready (one ENQ, answered within 1 s) and gives one byte:
  * DRAVLIN_OPSTATUS_READY or DRAVLIN_OPSTATUS_RECEIPT_OPEN when it is ready to take a command
  * (so bit 6 or bit 7 is set), DRAVLIN_OPSTATUS_BUSY while it prints, 0 when not connected or
- * when the register does not answer (last error -10) or the line fails.
+ * when the register does not answer (last error -10) or the line fails. Whether a receipt is
+ * open is the register's word: unless the library knows that none is open, it reads the subtotal
+ * after the ENQ (a receipt may have been closed behind it by DravlinSendCommand or a restart of
+ * the register); 0 with -16 when that read could not be understood.
  */
 DRAVLIN_API unsigned char DRAVLIN_CALL DravlinGetOpStatus(void);
 
@@ -193,23 +200,36 @@ DRAVLIN_API int DRAVLIN_CALL DravlinSendCommand(const char* request, char* answe
 DRAVLIN_API int DRAVLIN_CALL DravlinSetCashier(const char* cashier, const char* registerNumber);
 
 /*
- * Spoilt replies. DravlinSellPLU, DravlinStornoPLU and DravlinPay never guess. When the reply to
- * one of them is spoilt (wrong checksum, cut short, an echo that does not match, no reply, bytes
- * without end), the library asks the register what happened: a sale or void line either moved
- * the receipt's subtotal by its amount or left it, a payment either closed the receipt or left
- * it open. Up to 3 subtotal reads are made while the line stays noisy. The result is then:
+ * Spoilt replies. DravlinSellPLU, DravlinStornoPLU and DravlinPay never guess. Whatever goes wrong
+ * once the first byte of the request may have left (a reply with wrong checksum digits, cut short,
+ * a single byte, a frame too short to read, an echo that does not match, stray bytes, no reply,
+ * bytes without end, the device gone after the write), the library asks the register what
+ * happened: a sale or void line either moved the receipt's subtotal by its amount or left it; a
+ * payment either closed the receipt and moved the register's turnover (its grand totals) by the
+ * receipt's total, or did neither. An answer counts once two reads agree on it; up to 5 reads are
+ * made for each while the line stays noisy. The result is then:
  *   DRAVLIN_DONE            the register made it; as if the reply had come.
- *   DRAVLIN_FAILED, -16, -17 or -10 (the spoilt reply's link error)
- *                           the register did not make it; it may be tried again.
+ *   DRAVLIN_FAILED, -10, -16 or -17 (the spoilt reply's link error)
+ *                           the register did not make it: two reads agreed that nothing moved.
+ *                           It may be tried again.
+ *   DRAVLIN_FAILED, -8 or -9
+ *                           the request never left (the write failed before its first byte, or
+ *                           the device was already gone): not made.
  *   DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN
- *                           the register could not tell (it kept the line noisy, or the library
- *                           had lost track of the receipt and could not read it before). The
- *                           line or payment may or may not be on the receipt. A point of sale
- *                           must not retry blindly: a retry may sell twice or print a second
- *                           fiscal receipt. Ask the cashier to look at the printed receipt and
- *                           confirm, or read DravlinSubtotal once the line is quiet.
- * A clean line costs nothing extra: the library follows the subtotal from the replies it gets,
- * and reads it first only when it lost track (after a spoilt reply, or a receipt it did not open).
+ *                           the register may have done it and could not tell (it kept the line
+ *                           noisy, the device went away, the library could not read the receipt
+ *                           before, or the receipt changed otherwise than the command would
+ *                           change it). A line whose amount rounds to 0.00 never moves the
+ *                           subtotal, so a spoilt reply to it always ends here. The line or
+ *                           payment may or may not be on the receipt. A point of sale must not
+ *                           retry blindly: a retry may sell twice or print a second fiscal
+ *                           receipt. Ask the cashier to look at the printed receipt and confirm,
+ *                           or read DravlinSubtotal once the line is quiet.
+ * A clean line costs nothing extra: the library follows the receipt from the replies to its own
+ * commands. It trusts that track only across commands it sent and understood: after
+ * DravlinSendCommand, a new DravlinConnect, a refusal 58 or an outcome left unknown, the next
+ * sale, void, payment or DravlinGetOpStatus reads the subtotal first (one exchange). The first
+ * payment after DravlinConnect or DravlinSendCommand also reads the totalizers once.
  */
 
 /*

@@ -56,6 +56,7 @@ std::string EcrSession::sendRaw(const std::string& payload) {
     checkRawRequest(payload);
     drainInput();
     const std::string frame = dravlin::wrapFrame(payload);
+    forgetAllTracked();
     logSent(frame);
     link_->write(frame);
     return dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(kRawReplyMs)));
@@ -64,6 +65,7 @@ std::string EcrSession::sendRaw(const std::string& payload) {
 std::string EcrSession::sendTimed(const std::string& payload, int timeoutMs) {
     checkRawRequest(payload);
     logSent(payload);
+    forgetAllTracked();
     link_->write(dravlin::wrapFrame(payload));
     return dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(timeoutMs)));
 }
@@ -72,8 +74,12 @@ std::string EcrSession::execute(const std::string& code, const ParamList& params
     // Built first: a text the frame cannot carry is refused with the session as it was.
     const std::string request = buildRequest(code, params);
     replyUnderstood_ = false;
+    requestMayHaveLeft_ = false;
     drainInput();
     logSent(request);
+    // A write that fails part-way may have put the first bytes on the line; one on a device
+    // already gone sends nothing.
+    requestMayHaveLeft_ = !link_->deviceLost();
     link_->write(dravlin::wrapFrame(request));
     const std::string payload = dravlin::unwrapFrame(readReply());
     return decodeOrEmpty(code, payload);
@@ -91,6 +97,7 @@ std::string EcrSession::sendPlain(const std::string& payload) {
     checkRawRequest(payload);
     replyUnderstood_ = false;
     drainInput();
+    forgetAllTracked();
     link_->write(dravlin::wrapFrame(payload));
     const std::string reply = dravlin::unwrapFrame(replyFrameIn(readToFrameEnd(kReplyByteMs)));
     return decodeOrEmpty(payload, reply);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dravlin {
@@ -43,6 +44,9 @@ public:
     std::string execute(const std::string& code, const ParamList& params) override;
     std::string sendPlain(const std::string& payload) override;
     bool lastReplyUnderstood() const override { return replyUnderstood_; }
+    // False when the last execute failed before a byte of its request was written (the drain
+    // before it failed, or the device was already gone): the register cannot have done it.
+    bool requestMayHaveLeft() const { return requestMayHaveLeft_; }
     std::string executeRead(const std::string& code, const ParamList& params) override;
 
     // ---- General commands: clock, tax rates, header, advertising, fiscalization, reports,
@@ -79,8 +83,12 @@ public:
     void printInterimReport();
 
     // The thirteen totals as received: nine per tax rate, fiscal total and of today, non-fiscal
-    // total and of today.
+    // total and of today. An accepted read sets the known turnover (ReceiptCommands).
     void readTotalizers(std::array<std::string, 13>& totals);
+    static constexpr std::size_t kFiscalTotal = 9;
+    static constexpr std::size_t kNonFiscalTotal = 11;
+    // A total as the register writes it, "1234.56", in hundredths; empty for any other text.
+    static std::optional<std::int64_t> moneyAmount(const std::string& text);
 
     // Two empty texts clear the display; otherwise both lines are written, an empty one as empty.
     void showOnDisplay(const std::string& line0, const std::string& line1);
@@ -133,6 +141,7 @@ private:
     ProgressHook progressHook_;
     StatusReporter statusReporter_;
     bool replyUnderstood_ = true;
+    bool requestMayHaveLeft_ = false;
 };
 
 } // namespace dravlin

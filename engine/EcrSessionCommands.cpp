@@ -137,10 +137,38 @@ void EcrSession::printInterimReport() {
 }
 
 void EcrSession::readTotalizers(std::array<std::string, 13>& totals) {
+    setKnownTurnover(std::nullopt);
     std::string data = executeRead("$t", ParamList{});
     for (std::string& total : totals) {
         total = popField(data, ctl::TAB);
     }
+    if (lastStatus() != 0) {
+        return;
+    }
+    const auto fiscal = moneyAmount(totals[kFiscalTotal]);
+    const auto nonFiscal = moneyAmount(totals[kNonFiscalTotal]);
+    if (fiscal && nonFiscal) {
+        setKnownTurnover(*fiscal + *nonFiscal);
+    }
+}
+
+// "1234.56" in hundredths; empty for anything else.
+std::optional<std::int64_t> EcrSession::moneyAmount(const std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || point == 0 || point > 15 || text.size() != point + 3) {
+        return std::nullopt;
+    }
+    std::int64_t hundredths = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == point) {
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        hundredths = hundredths * 10 + (text[i] - '0');
+    }
+    return hundredths;
 }
 
 void EcrSession::showOnDisplay(const std::string& line0, const std::string& line1) {

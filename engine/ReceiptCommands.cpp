@@ -40,14 +40,25 @@ std::int64_t ReceiptCommands::lineAmount(std::int32_t price, std::int32_t quanti
     return product >= 0 ? (product + 500) / 1000 : -((-product + 500) / 1000);
 }
 
-// Unknown while the command is out: a reply that never comes leaves it so.
+void ReceiptCommands::setTrack(std::optional<ReceiptState> state) {
+    track_ = state;
+    if (track_) {
+        receiptOpen_ = track_->open;
+    }
+}
+
+// Unknown while the command is out: a reply that never comes leaves it so. A refusal 58 says the
+// receipt believed open is gone (cancelled or closed behind the session): the register is read
+// again before it is trusted.
 void ReceiptCommands::executeLine(const std::string& code, const ParamList& params,
                                   std::int64_t amount) {
-    const std::optional<std::int64_t> before = std::exchange(knownTotal_, std::nullopt);
+    const std::optional<ReceiptState> before = std::exchange(track_, std::nullopt);
     execute(code, params);
-    if (before && lastReplyUnderstood()) {
-        knownTotal_ = lastStatus() == 0 ? *before + amount : *before;
+    if (!before || !before->open || !lastReplyUnderstood() ||
+        lastStatus() == status::kNoTransaction) {
+        return;
     }
+    track_ = lastStatus() == 0 ? ReceiptState{true, before->total + amount} : *before;
 }
 
 void ReceiptCommands::checkOpeningTexts(const std::string& registerNumber,
@@ -68,12 +79,12 @@ bool ReceiptCommands::openReceipt(const std::string& registerNumber, const std::
     if (receiptOpen_) {
         return false;
     }
-    knownTotal_.reset();
+    track_.reset();
     execute("*t", openingParams(number, name));
     receiptOpen_ = true;
     // A refused opening means another receipt is open, with lines nobody here has seen.
     if (accepted(*this)) {
-        knownTotal_ = 0;
+        track_ = ReceiptState{true, 0};
     }
     return true;
 }
@@ -98,19 +109,19 @@ void ReceiptCommands::voidLine(const std::string& name, std::int32_t price, std:
 }
 
 std::int32_t ReceiptCommands::subtotal() {
-    knownTotal_.reset();
+    track_.reset();
     const std::int32_t total = readNumber(executeRead("*u", ParamList{}));
     if (lastStatus() == 0) {
-        receiptOpen_ = true;
-        knownTotal_ = total;
+        setTrack(ReceiptState{true, total});
     } else if (lastStatus() == status::kNoTransaction) {
-        receiptOpen_ = false;
+        setTrack(ReceiptState{false, 0});
     }
     return total;
 }
 
 bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int32_t card) {
-    const std::optional<std::int64_t> before = std::exchange(knownTotal_, std::nullopt);
+    const std::optional<ReceiptState> before = std::exchange(track_, std::nullopt);
+    const std::optional<std::int64_t> turnover = std::exchange(turnover_, std::nullopt);
     execute("*e", ParamList{{numberText(cash), ParamKind::TabTerminated},
                             {numberText(check), ParamKind::TabTerminated},
                             {numberText(card), ParamKind::TabTerminated}});
@@ -119,10 +130,16 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
         return false;
     }
     if (lastStatus() != 0) {
-        knownTotal_ = before;
+        if (lastStatus() != status::kNoTransaction) {
+            track_ = before;
+        }
+        turnover_ = turnover;
         return false;
     }
-    receiptOpen_ = false;
+    if (turnover && before && before->open) {
+        turnover_ = *turnover + before->total;
+    }
+    setTrack(ReceiptState{false, 0});
     return true;
 }
 
@@ -130,10 +147,13 @@ bool ReceiptCommands::payReceipt(std::int32_t cash, std::int32_t check, std::int
 // payment went through but the reply was spoilt): the session takes that in, or every later sale
 // would be refused the same way, with nothing the user could do but restart.
 void ReceiptCommands::cancelReceipt() {
-    knownTotal_.reset();
+    track_.reset();
     execute("*x", ParamList{});
     if (lastReplyUnderstood() && (lastStatus() == 0 || lastStatus() == status::kNoTransaction)) {
         receiptOpen_ = false;
+        if (lastStatus() == 0) {
+            track_ = ReceiptState{false, 0};
+        }
     }
 }
 

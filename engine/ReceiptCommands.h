@@ -55,21 +55,51 @@ public:
 
     bool receiptOpen() const { return receiptOpen_; }
 
-    // The open receipt's total as the understood replies since it was opened or read tell it:
-    // zero after an accepted opening, moved by each accepted line. Empty when a reply on the way
-    // was not understood, or the receipt was neither opened nor read here (another program may
-    // have sold on it).
-    std::optional<std::int64_t> knownTotal() const { return knownTotal_; }
+    // The register's receipt as this session's own understood exchanges show it: open at a total,
+    // or none open.
+    struct ReceiptState {
+        bool open = false;
+        std::int64_t total = 0;
+        bool operator==(const ReceiptState&) const = default;
+    };
+    // Empty until the register was read or a receipt opened here, and again once something may
+    // have changed the receipt out of the session's sight: a reply on the way that was not
+    // understood (or never came), a raw command, a refusal 58 of a command that needed the
+    // receipt this session believed open, or forgetReceipt.
+    std::optional<ReceiptState> trackedReceipt() const { return track_; }
+    void forgetReceipt() { track_.reset(); }
+
+    // The open receipt's total as the track has it; empty when the track is lost or says closed.
+    std::optional<std::int64_t> knownTotal() const {
+        return track_ && track_->open ? std::optional<std::int64_t>{track_->total} : std::nullopt;
+    }
+
+    // The register's turnover, fiscal and non-fiscal grand totals together, as a totalizer read
+    // and the payments since tell it. Only a payment moves it, by its receipt's total, and a
+    // power loss leaves it: it shows whether a payment was made where the receipt alone cannot
+    // (a receipt cancelled behind the session is closed too). Empty when unknown.
+    std::optional<std::int64_t> knownTurnover() const { return turnover_; }
+    void setKnownTurnover(std::optional<std::int64_t> turnover) { turnover_ = turnover; }
+
+protected:
+    // A command this family did not send (a raw one) may have changed anything.
+    void forgetAllTracked() {
+        track_.reset();
+        turnover_.reset();
+    }
 
 private:
     // A line command: an accepted line moves the known total by amount, a refused one leaves it,
     // one not understood (or not answered) makes it unknown.
     void executeLine(const std::string& code, const ParamList& params, std::int64_t amount);
+    // Sets the track from what the register said; receiptOpen follows a known state.
+    void setTrack(std::optional<ReceiptState> state);
 
     std::string defaultRegisterNumber_;
     std::string defaultCashier_;
     bool receiptOpen_ = false;
-    std::optional<std::int64_t> knownTotal_;
+    std::optional<ReceiptState> track_;
+    std::optional<std::int64_t> turnover_;
 };
 
 } // namespace dravlin

@@ -2,16 +2,12 @@
 
 #include "StatusCodes.h"
 
+#include <array>
+#include <vector>
+
 namespace dravlin {
 
-std::optional<SettledReceipt::ReceiptView> SettledReceipt::knownView() const {
-    if (const auto total = session_.knownTotal(); total && session_.receiptOpen()) {
-        return ReceiptView{true, *total};
-    }
-    return std::nullopt;
-}
-
-std::optional<SettledReceipt::ReceiptView> SettledReceipt::ask() {
+std::optional<SettledReceipt::ReceiptView> SettledReceipt::readOnce() {
     for (int asked = 0; asked < kAsks; ++asked) {
         try {
             const std::int32_t total = session_.subtotal();
@@ -29,18 +25,102 @@ std::optional<SettledReceipt::ReceiptView> SettledReceipt::ask() {
     return std::nullopt;
 }
 
-// Known from the replies on a clean line; read only when that track was lost.
-std::optional<SettledReceipt::ReceiptView> SettledReceipt::viewBefore() {
-    if (auto known = knownView()) {
-        return known;
+// One read decides nothing: an error the checksum cannot see may change a digit.
+std::optional<SettledReceipt::ReceiptView> SettledReceipt::readAgreed() {
+    std::vector<ReceiptView> seen;
+    for (int asked = 0; asked < kAsks; ++asked) {
+        try {
+            const std::int32_t total = session_.subtotal();
+            std::optional<ReceiptView> view;
+            if (lastStatus() == 0) {
+                view = ReceiptView{true, total};
+            } else if (lastStatus() == status::kNoTransaction) {
+                view = ReceiptView{false, 0};
+            }
+            if (view) {
+                for (const ReceiptView& earlier : seen) {
+                    if (earlier == *view) {
+                        return view;
+                    }
+                }
+                seen.push_back(*view);
+            }
+        } catch (const CommError&) {
+        } catch (const ECRStringError&) {
+        }
     }
-    return ask();
+    session_.forgetReceipt();
+    return std::nullopt;
 }
 
-// Runs the command; a spoilt reply is settled by comparing the register's receipt with `before`
-// (not made) and `ifDone` (made; empty when the command cannot succeed from `before`, as a line
-// without an open receipt). Without a view before, or when the register shows neither, the
-// outcome is unknown.
+std::optional<SettledReceipt::ReceiptView> SettledReceipt::viewBefore() {
+    if (auto known = session_.trackedReceipt()) {
+        return known;
+    }
+    return readOnce();
+}
+
+std::optional<ReceiptCommands::ReceiptState> SettledReceipt::receiptNow() {
+    if (auto known = session_.trackedReceipt(); known && !known->open) {
+        return known;
+    }
+    return readOnce();
+}
+
+std::optional<std::int64_t> SettledReceipt::turnoverOnce() {
+    std::array<std::string, 13> totals;
+    for (int asked = 0; asked < kAsks; ++asked) {
+        try {
+            session_.readTotalizers(totals);
+            if (auto turnover = session_.knownTurnover()) {
+                return turnover;
+            }
+        } catch (const CommError&) {
+        } catch (const ECRStringError&) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SettledReceipt::turnoverAgreed() {
+    std::optional<std::int64_t> earlier;
+    for (int asked = 0; asked < kAsks; ++asked) {
+        const std::optional<std::int64_t> now = turnoverOnce();
+        if (!now) {
+            break;
+        }
+        if (now == earlier) {
+            return now;
+        }
+        earlier = now;
+    }
+    session_.setKnownTurnover(std::nullopt);
+    return std::nullopt;
+}
+
+// A line moves the subtotal by its amount, and needs an open receipt. One of amount 0.00 (after
+// the register's rounding) leaves the subtotal as it was whether made or not, so the subtotal
+// cannot prove it either way: `before` is given for it, which leaves it unknown.
+std::optional<SettledReceipt::ReceiptView>
+SettledReceipt::afterLine(const std::optional<ReceiptView>& before, std::int64_t amount) {
+    if (!before || !before->open) {
+        return std::nullopt;
+    }
+    return ReceiptView{true, before->total + amount};
+}
+
+// An outcome left unknown leaves the session knowing nothing of the receipt.
+Settlement SettledReceipt::ended(Settlement result) {
+    if (result.outcome == Settlement::Outcome::Unknown) {
+        session_.forgetReceipt();
+    }
+    return result;
+}
+
+// Runs the command; a spoilt reply is settled by comparing the register's receipt, as two reads
+// agree on it, with `before` (not made) and `ifDone` (made; empty when the command cannot succeed
+// from `before`, as a line without an open receipt). When `ifDone` equals `before`, or there is
+// no view before, or the register shows neither, the outcome is unknown.
 template <typename Command>
 Settlement SettledReceipt::settle(Command&& command, const std::optional<ReceiptView>& before,
                                   const std::optional<ReceiptView>& ifDone) {
@@ -56,11 +136,16 @@ Settlement SettledReceipt::settle(Command&& command, const std::optional<Receipt
         result.cause = CommError{kErrorSync};
     } catch (const CommError& e) {
         result.cause = e;
+    } catch (const ECRStringError&) {
+        result.cause = CommError{kErrorSync};
+    }
+    if (!session_.requestMayHaveLeft()) {
+        result.outcome = Settlement::Outcome::NotDone;
+        return result;
     }
     result.asked = true;
     result.outcome = Settlement::Outcome::Unknown;
-    const std::optional<ReceiptView> after = ask();
-    // A command that would leave the receipt as it was cannot be told from one not made.
+    const std::optional<ReceiptView> after = readAgreed();
     if (!before || !after || (ifDone && *ifDone == *before)) {
         return result;
     }
@@ -68,37 +153,31 @@ Settlement SettledReceipt::settle(Command&& command, const std::optional<Receipt
         result.outcome = Settlement::Outcome::NotDone;
     } else if (ifDone && *after == *ifDone) {
         result.outcome = Settlement::Outcome::Done;
-        // As if the reply had come: the last status is this command's, not the subtotal read's.
-        session_.statusReporter().report(0);
     }
     return result;
-}
-
-// A line of no amount is refused (60, too small) and a line needs an open receipt: neither can be
-// made, so an unchanged subtotal settles it as not made.
-std::optional<SettledReceipt::ReceiptView>
-SettledReceipt::afterLine(const std::optional<ReceiptView>& before, std::int64_t amount) {
-    if (!before || !before->open || amount == 0) {
-        return std::nullopt;
-    }
-    return ReceiptView{true, before->total + amount};
 }
 
 Settlement SettledReceipt::sell(const std::string& name, std::int32_t price, std::int32_t quantity,
                                 std::int32_t taxRate, std::int32_t unit) {
     ReceiptCommands::checkSaleLine(name, price, quantity, taxRate, unit);
-    std::optional<ReceiptView> before;
-    if (session_.receiptOpen()) {
-        before = viewBefore();
-    }
-    // Asking may show that the receipt thought open was closed after all (a payment whose
-    // outcome stayed unknown).
-    if (!session_.receiptOpen()) {
+    std::optional<ReceiptView> before = viewBefore();
+    // An opening whose reply was spoilt may not have been made: the register, asked, tells.
+    for (int opening = 0; opening < 2; ++opening) {
+        const bool closed = before ? !before->open : !session_.receiptOpen();
+        if (!closed) {
+            break;
+        }
         session_.openReceipt({}, {});
         before = viewBefore();
     }
-    return settle([&] { session_.sellLine(name, price, quantity, taxRate, unit); }, before,
-                  afterLine(before, ReceiptCommands::lineAmount(price, quantity)));
+    Settlement result =
+        settle([&] { session_.sellLine(name, price, quantity, taxRate, unit); }, before,
+               afterLine(before, ReceiptCommands::lineAmount(price, quantity)));
+    if (result.asked && result.outcome == Settlement::Outcome::Done) {
+        // As if the reply had come: the last status is this command's, not the subtotal read's.
+        session_.statusReporter().report(0);
+    }
+    return ended(result);
 }
 
 Settlement SettledReceipt::voidLine(const std::string& name, std::int32_t price,
@@ -106,17 +185,45 @@ Settlement SettledReceipt::voidLine(const std::string& name, std::int32_t price,
     // Checked as a sale line would be: the void line carries the same name field.
     ReceiptCommands::checkSaleLine(name, price, quantity, 0, 0);
     const auto before = viewBefore();
-    return settle([&] { session_.voidLine(name, price, quantity); }, before,
-                  afterLine(before, -ReceiptCommands::lineAmount(price, quantity)));
+    Settlement result = settle([&] { session_.voidLine(name, price, quantity); }, before,
+                               afterLine(before, -ReceiptCommands::lineAmount(price, quantity)));
+    if (result.asked && result.outcome == Settlement::Outcome::Done) {
+        session_.statusReporter().report(0);
+    }
+    return ended(result);
 }
 
+// A payment is made only on a receipt known open just before it, and shows as that receipt closed
+// and the turnover moved by its total. A receipt found closed with the turnover where it was went
+// without a payment (cancelled behind the session, as a power loss does).
 Settlement SettledReceipt::pay(std::int32_t cash, std::int32_t check, std::int32_t card) {
     const auto before = viewBefore();
     std::optional<ReceiptView> ifDone;
+    std::optional<std::int64_t> turnoverBefore;
     if (before && before->open) {
         ifDone = ReceiptView{false, 0};
+        turnoverBefore = session_.knownTurnover();
+        if (!turnoverBefore) {
+            turnoverBefore = turnoverOnce();
+        }
     }
-    return settle([&] { session_.payReceipt(cash, check, card); }, before, ifDone);
+    Settlement result = settle([&] { session_.payReceipt(cash, check, card); }, before, ifDone);
+    if (result.asked) {
+        session_.setKnownTurnover(std::nullopt);
+    }
+    if (result.asked && result.outcome == Settlement::Outcome::Done) {
+        const std::optional<std::int64_t> turnover = turnoverAgreed();
+        if (turnover && turnoverBefore && *turnover == *turnoverBefore + before->total) {
+            session_.setKnownTurnover(turnover);
+            session_.statusReporter().report(0);
+        } else if (turnover && turnoverBefore && *turnover == *turnoverBefore) {
+            session_.setKnownTurnover(turnover);
+            result.outcome = Settlement::Outcome::NotDone;
+        } else {
+            result.outcome = Settlement::Outcome::Unknown;
+        }
+    }
+    return ended(result);
 }
 
 } // namespace dravlin

@@ -14,7 +14,8 @@ struct Settlement {
     enum class Outcome {
         Done,    // accepted, or the register showed that it was made
         Refused, // the register refused it with `status`
-        NotDone, // the reply was spoilt (`cause`) and the register showed that it was not made
+        NotDone, // the reply was spoilt (`cause`) and the register showed that it was not made,
+                 // or the request never left (`cause` is the failure before its first byte)
         Unknown, // the reply was spoilt (`cause`) and the register could not tell
     };
     Outcome outcome = Outcome::Done;
@@ -24,46 +25,53 @@ struct Settlement {
     bool asked = false;
 };
 
-// The receipt commands whose effect a point of sale must never guess: when the reply is spoilt
-// (wrong checksum, cut short, broken echo, no reply, bytes without end), the register is asked
-// what happened instead. A sale or void either moved the subtotal ("*u") by its line amount or
-// left it; a payment either closed the receipt (the subtotal is refused 58) or left it open.
-// Asking needs the state before the command: the session tracks it from the replies it already
-// gets, so it costs a subtotal read only when that track was lost.
+// The receipt commands whose effect a point of sale must never guess. Whatever goes wrong once
+// the request's first byte may have left (a spoilt, short, stray or missing reply, a wrong echo,
+// a frame too short to read, the device gone) the register is asked what happened: a sale or void
+// either moved the subtotal ("*u") by its line amount or left it; a payment either closed the
+// receipt and moved the turnover by its total, or left both. "Not made" needs two reads that agree
+// on it; so does "made". Asking needs the state before the command: the session tracks it from
+// the replies of its own commands, so it costs a subtotal read only when that track was lost (a
+// raw command, a new session, a refusal 58, an outcome left unknown), and a payment costs one
+// totalizer read when the turnover is not known yet.
 class SettledReceipt {
 public:
-    // Subtotal reads for one question while the line keeps spoiling them.
-    static constexpr int kAsks = 3;
+    // Reads for one question while the line keeps spoiling them.
+    static constexpr int kAsks = 5;
 
     explicit SettledReceipt(EcrSession& session) : session_(session) {}
 
     // Opens a receipt first when none is open (or the register, asked, has none); an opening that
     // fails (thrown) sends no line.
-    // @throws TextFieldError before anything is sent; CommError when the opening failed
+    // @throws TextFieldError before anything is sent; CommError or ECRStringError when the
+    //         opening failed
     Settlement sell(const std::string& name, std::int32_t price, std::int32_t quantity,
                     std::int32_t taxRate, std::int32_t unit);
     // @throws TextFieldError before anything is sent
     Settlement voidLine(const std::string& name, std::int32_t price, std::int32_t quantity);
     Settlement pay(std::int32_t cash, std::int32_t check, std::int32_t card);
 
-private:
-    // The register's receipt as a subtotal read shows it: open at a total, or none open.
-    struct ReceiptView {
-        bool open = false;
-        std::int64_t total = 0;
-        bool operator==(const ReceiptView&) const = default;
-    };
+    // The register's receipt: the session's track while it holds and says none is open, else one
+    // subtotal read (repeated only while the line spoils it). Empty when none was understood.
+    std::optional<ReceiptCommands::ReceiptState> receiptNow();
 
-    std::optional<ReceiptView> knownView() const;
-    // Up to kAsks subtotal reads; empty when none was understood.
-    std::optional<ReceiptView> ask();
+private:
+    using ReceiptView = ReceiptCommands::ReceiptState;
+
+    // One understood subtotal read, or a refusal 58; empty when kAsks reads gave neither.
+    std::optional<ReceiptView> readOnce();
+    // Reads until two understood answers agree; empty when kAsks reads did not get there.
+    std::optional<ReceiptView> readAgreed();
     std::optional<ReceiptView> viewBefore();
+    std::optional<std::int64_t> turnoverOnce();
+    std::optional<std::int64_t> turnoverAgreed();
     static std::optional<ReceiptView> afterLine(const std::optional<ReceiptView>& before,
                                                 std::int64_t amount);
 
     template <typename Command>
     Settlement settle(Command&& command, const std::optional<ReceiptView>& before,
                       const std::optional<ReceiptView>& ifDone);
+    Settlement ended(Settlement result);
 
     EcrSession& session_;
 };

@@ -1,5 +1,6 @@
 #include "FaultPlan.h"
 
+#include "Frame.h"
 #include "Text.h"
 
 namespace dravlin::sim {
@@ -44,6 +45,16 @@ const char* faultName(FaultKind kind) {
         return "endless";
     case FaultKind::Cut:
         return "cut";
+    case FaultKind::OneByte:
+        return "one-byte";
+    case FaultKind::TailOnly:
+        return "tail-only";
+    case FaultKind::ShortFrame:
+        return "short-frame";
+    case FaultKind::DoubleBit:
+        return "double-bit";
+    case FaultKind::PowerCycle:
+        return "power-cycle";
     case FaultKind::LoseRequest:
         return "lose-request";
     }
@@ -68,6 +79,16 @@ int FaultPlan::everyFor(FaultKind kind) const {
         return endlessEvery;
     case FaultKind::Cut:
         return cutEvery;
+    case FaultKind::OneByte:
+        return oneByteEvery;
+    case FaultKind::TailOnly:
+        return tailOnlyEvery;
+    case FaultKind::ShortFrame:
+        return shortFrameEvery;
+    case FaultKind::DoubleBit:
+        return doubleBitEvery;
+    case FaultKind::PowerCycle:
+        return powerCycleEvery;
     case FaultKind::LoseRequest:
         return loseRequestEvery;
     }
@@ -89,6 +110,22 @@ std::optional<FaultKind> FaultPlan::drawn(bool request, std::size_t number) cons
         return std::nullopt;
     }
     return kind;
+}
+
+bool FaultPlan::spoilsReply(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::Noise:
+    case FaultKind::XonXoff:
+    case FaultKind::PowerCycle:
+    case FaultKind::LoseRequest:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::uint64_t FaultPlan::pick(std::size_t replyNumber, std::uint64_t salt) const {
+    return mix(mix(static_cast<std::uint64_t>(seed) * 2 + salt * 0x100000001ULL) ^ replyNumber);
 }
 
 bool FaultPlan::strikes(FaultKind kind, std::size_t number) const {
@@ -117,6 +154,19 @@ std::string FaultPlan::apply(std::string frame, std::size_t replyNumber) const {
     if (strikes(FaultKind::Cut, replyNumber)) {
         frame.resize(frame.size() / 2);
     }
+    if (strikes(FaultKind::ShortFrame, replyNumber) && frame.size() > 6) {
+        frame = dravlin::wrapFrame(frame.substr(2, 1));
+    }
+    if (strikes(FaultKind::TailOnly, replyNumber)) {
+        const std::size_t keep =
+            tailBytes > 0 ? static_cast<std::size_t>(tailBytes) : 1 + pick(replyNumber, 1) % 4;
+        if (keep < frame.size()) {
+            frame.erase(0, frame.size() - keep);
+        }
+    }
+    if (strikes(FaultKind::OneByte, replyNumber)) {
+        frame.assign(1, static_cast<char>(pick(replyNumber, 2) & 0xFF));
+    }
     return frame;
 }
 
@@ -125,6 +175,11 @@ std::string FaultPlan::applyToPayload(std::string payload, std::size_t replyNumb
     // upper case, nor the Z of an error reply.
     if (strikes(FaultKind::BadEcho, replyNumber) && payload.size() >= 2) {
         ++payload[1];
+    }
+    // The same bit in two bytes leaves their XOR, and so the checksum digits, as they were.
+    if (strikes(FaultKind::DoubleBit, replyNumber) && payload.size() >= 2) {
+        payload[payload.size() - 1] ^= 1;
+        payload[payload.size() - 2] ^= 1;
     }
     return payload;
 }

@@ -18,9 +18,14 @@ enum class FaultKind {
     LateTail,
     Endless,
     Cut,
+    OneByte,
+    TailOnly,
+    ShortFrame,
+    DoubleBit,
+    PowerCycle,
     LoseRequest,
 };
-inline constexpr std::size_t kFaultKindCount = 9;
+inline constexpr std::size_t kFaultKindCount = 14;
 const char* faultName(FaultKind kind);
 
 // Line faults on demand, counted over the reply frames the register sends (1, 2, 3, ...): a
@@ -42,10 +47,19 @@ struct FaultPlan {
     int badEchoEvery = 0;     // the echo letter is one the request does not have
     int lateTailEvery = 0;    // the second half of the frame comes only ahead of the next reply
     int cutEvery = 0;         // the frame stops half-way and its second half never comes
+    int oneByteEvery = 0;     // one byte of any value (drawn from the seed) comes instead
+    int tailOnlyEvery = 0;    // only the frame's last tailBytes bytes arrive
+    int tailBytes = 0;        // 0: 1..4, drawn from the seed for every frame
+    int shortFrameEvery = 0;  // a whole frame whose payload is the reply's first byte alone
+    int doubleBitEvery = 0;   // bit 0 of the payload's last two bytes flipped: the XOR checksum
+                              // still matches
+    int powerCycleEvery = 0;  // the register loses power just after the reply has gone out and
+                              // starts again (RegisterModel::restart)
 
     // Random faults: an exchange goes wrong with this chance in percent, by a kind drawn evenly
-    // from all nine: a ninth of them lose the request, the rest spoil the reply. The draw for a
-    // frame depends only on the seed and the frame's number, so a run can be repeated exactly.
+    // from all kFaultKindCount: one in that many loses the request, one restarts the register
+    // after the reply, the rest spoil the reply. The draw for a frame depends only on the seed
+    // and the frame's number, so a run can be repeated exactly.
     int faultRatePercent = 0;
     int seed = 1;
 
@@ -70,9 +84,17 @@ struct FaultPlan {
     bool holdsTailOf(std::size_t replyNumber) const {
         return strikes(FaultKind::LateTail, replyNumber);
     }
+    bool restartsAfter(std::size_t replyNumber) const {
+        return strikes(FaultKind::PowerCycle, replyNumber);
+    }
+    // The kinds that can leave a reply the tester cannot read although the register did the
+    // request (a noise byte or XON/XOFF leave it readable; a power cycle comes after it).
+    static bool spoilsReply(FaultKind kind);
 
 private:
     int everyFor(FaultKind kind) const;
+    // A number from the seed and the reply number, for the fault's own choices.
+    std::uint64_t pick(std::size_t replyNumber, std::uint64_t salt) const;
     std::optional<FaultKind> drawn(bool request, std::size_t number) const;
 };
 

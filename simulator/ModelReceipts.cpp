@@ -157,4 +157,14 @@ std::string RegisterModel::cancelReceipt(const std::string& params) {
     return accept();
 }
 
+void RegisterModel::restart() {
+    ++restarts_;
+    if (receipt_) {
+        sim::printReceiptCancelled(roll_, *receipt_);
+        receipt_.reset();
+    }
+    endInfoPrintIfOpen();
+    changed();
+}
+
 } // namespace dravlin::sim

@@ -19,8 +19,9 @@ void RegisterLine::receive(const std::string& bytes, std::int64_t nowMs) {
     }
     babbling_ = babbling_ && bytes.empty();
     settle(nowMs);
+    restarted_ = false;
     for (auto& event : reader_.feed(bytes)) {
-        if (hungUp_) {
+        if (hungUp_ || restarted_) {
             return;
         }
         if (event.kind == RegisterInput::Kind::Enquiry) {
@@ -110,6 +111,18 @@ void RegisterLine::send(const std::string& payload) {
         out_ += frame;
     }
     hungUp_ = faults_.hangsUpAfter(repliesSent_);
+    if (!hungUp_ && faults_.restartsAfter(repliesSent_)) {
+        restart();
+    }
+}
+
+void RegisterLine::restart() {
+    model_.restart();
+    reader_ = FrameReader{};
+    waiting_.clear();
+    heldReply_.reset();
+    babbling_ = false;
+    restarted_ = true;
 }
 
 } // namespace dravlin::sim

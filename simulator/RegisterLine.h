@@ -56,6 +56,9 @@ private:
     void settle(std::int64_t nowMs);
     void process(const std::string& frame, std::int64_t nowMs);
     void send(const std::string& payload);
+    // The power cycle: the register and its line input start afresh; nothing heard before it is
+    // answered.
+    void restart();
 
     RegisterModel& model_;
     FaultPlan faults_;
@@ -70,6 +73,8 @@ private:
     std::size_t babbled_ = 0;
     bool babbling_ = false;
     bool hungUp_ = false;
+    // Set by a restart while a batch of input is being handled: the rest of it went unheard.
+    bool restarted_ = false;
 };
 
 } // namespace dravlin::sim

@@ -47,6 +47,12 @@ public:
 
     void setReportBusyMs(int ms) { settings_.reportBusyMs = ms; }
     int reportBusyMs() const { return settings_.reportBusyMs; }
+    // Power lost and back: what a fiscal register does when it starts again. An open receipt is
+    // cancelled and its cancellation printed (its lines never reach the totalizers); an open info
+    // print is ended. Articles, totals, fiscal memory, setup and the clock are kept.
+    void restart();
+    std::size_t restarts() const { return restarts_; }
+
     // Programs count generated articles (as far as the memory takes them).
     void preloadArticles(std::size_t count);
 
@@ -128,6 +134,7 @@ private:
     std::optional<Receipt> receipt_;
     int receiptCounter_ = 0;
     bool infoOpen_ = false;
+    std::size_t restarts_ = 0;
 
     // The command being answered and what it costs in time.
     std::string code_;

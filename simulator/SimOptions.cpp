@@ -35,6 +35,12 @@ const NumberOption kNumberOptions[] = {
     {"--bad-echo", nullptr, &FaultPlan::badEchoEvery, kIntMax},
     {"--late-tail", nullptr, &FaultPlan::lateTailEvery, kIntMax},
     {"--cut", nullptr, &FaultPlan::cutEvery, kIntMax},
+    {"--one-byte", nullptr, &FaultPlan::oneByteEvery, kIntMax},
+    {"--tail-only", nullptr, &FaultPlan::tailOnlyEvery, kIntMax},
+    {"--tail-bytes", nullptr, &FaultPlan::tailBytes, 64},
+    {"--short-frame", nullptr, &FaultPlan::shortFrameEvery, kIntMax},
+    {"--double-bit", nullptr, &FaultPlan::doubleBitEvery, kIntMax},
+    {"--power-cycle", nullptr, &FaultPlan::powerCycleEvery, kIntMax},
     {"--fault-rate", nullptr, &FaultPlan::faultRatePercent, 100},
     {"--seed", nullptr, &FaultPlan::seed, kIntMax},
 };
@@ -155,10 +161,28 @@ Options:
   --lose-request N    every Nth request frame never arrives: no reply, and ENQ is
                       still answered 0x41 ready (counts requests, not replies)
   --cut N             every Nth reply frame stops half-way; the rest never comes
+  --one-byte N        one byte of any value (drawn from --seed and the reply's number)
+                      comes instead of every Nth reply frame
+  --tail-only N       only the last bytes of every Nth reply frame arrive: as many as
+                      --tail-bytes K says (1..64), or 1 to 4 drawn for each frame
+                      when K is 0 (default 0)
+  --short-frame N     every Nth reply is a whole frame with good checksum digits
+                      whose payload is only the reply's first byte
+  --double-bit N      bit 0 of the last two payload bytes of every Nth reply is
+                      flipped: the XOR checksum cannot see it
+  --power-cycle N     the register loses power just after every Nth reply has gone
+                      out and starts again at once, the pseudo-terminal staying
+                      open: requests still waiting are lost, an open receipt is
+                      cancelled as a register does after a power loss (printed
+                      "PONISTEN RACUN" when it starts; its lines never reach the
+                      totals), an info print is ended; articles, totals, fiscal
+                      memory, settings and the clock are kept
   --fault-rate P      random faults: an exchange goes wrong with a chance of P percent
-                      (0..100), by one of the nine faults above from --checksum-fault
-                      to --cut drawn evenly (a ninth lose the request, the rest hit
-                      the reply); --seed N (default 1) repeats a run exactly
+                      (0..100), by one of the fourteen faults above from
+                      --checksum-fault to --power-cycle drawn evenly (one in
+                      fourteen loses the request, one restarts the register after
+                      its reply, the rest hit the reply); --seed N (default 1)
+                      repeats a run exactly
   --silent            the register hears and answers nothing (switched off)
   --hangup-after N    close the pseudo-terminal after N replies and exit; standard
                       output then gets "hung up: N replies, M articles", M being the

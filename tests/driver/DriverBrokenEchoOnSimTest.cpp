@@ -91,10 +91,14 @@ TEST_F(DriverBrokenEchoOnSimTest, EveryEntryThatNeedsTheAnswerFailsAsASyncError)
     EXPECT_EQ(outcome(DravlinSubtotal()), std::make_pair(0, kSyncError));
 }
 
-// Every second reply spoilt: the receipt's opening is answered, then the sale at price 0, which
-// the register refuses, comes back spoilt while the opening's status 0 is still the last one.
+// Every second reply spoilt, while the status 0 of an answered read is the last one. A sale at
+// price 0, which the register refuses, comes back spoilt: its line would not move the subtotal
+// either way, so it stays unknown, never done. A sale at rate 10 (refused 54) comes back spoilt
+// too; the subtotal, read twice alike, shows it not made.
 TEST_F(DriverBrokenEchoOnSimTest, ARefusedSaleWithASpoiltReplyIsNoSale) {
     start("2");
-    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 0, 1000, 1, 0)), kSyncFailure);
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 0, 1000, 1, 0)),
+              std::make_pair(DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN));
+    EXPECT_EQ(outcome(DravlinSellPLU("Hleb", 100, 1000, 10, 0)), kSyncFailure);
     EXPECT_EQ(DravlinGetStatus(), 0);
 }

@@ -54,14 +54,35 @@ protected:
 
     std::mutex mutex_;
     std::map<std::string, std::string> replies_;
+    // The grand totals "$t" shows (hundredths, non-fiscal); a payment moves them by `booked_`.
+    std::int64_t turnover_ = 123456;
+    std::int64_t booked_ = 0;
     drivertest::FakeRegister register_{[this](const std::string& request) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (request.starts_with("*e")) {
+            turnover_ += booked_;
+        }
         auto found = replies_.find(request);
         if (found == replies_.end()) {
             found = replies_.find(request.substr(0, 2));
         }
+        if (found == replies_.end() && request == "$t") {
+            return totals(turnover_);
+        }
         return found != replies_.end() ? found->second : accepted(request);
     }};
+
+    static std::string money(std::int64_t hundredths) {
+        const std::string cents = std::to_string(100 + hundredths % 100).substr(1);
+        return std::to_string(hundredths / 100) + "." + cents;
+    }
+    static std::string totals(std::int64_t turnover) {
+        std::string reply = "$T";
+        for (int field = 0; field < 13; ++field) {
+            reply += (field == 11 ? money(turnover) : "0.00") + TAB;
+        }
+        return reply;
+    }
 };
 
 char lines[7][DRAVLIN_ADVERT_LINE_SIZE];
@@ -255,9 +276,12 @@ TEST_F(DriverOnFakeRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsRe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         register_.setStateByte('A');
+        answer("*u", refused("*u", 58));
         ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
         if (c.receiptOpen) {
             ASSERT_EQ(DravlinSellPLU("Hleb", 5990, 1000, 1, 0), DRAVLIN_DONE);
+            // Asked whether the receipt is still open: it is.
+            answer("*u", "*u5990");
         }
         register_.setStateByte(c.stateByte);
         EXPECT_EQ(DravlinGetOpStatus(), c.status);
@@ -292,7 +316,8 @@ TEST_F(DriverOnFakeRegisterTest, ARawCommandCopiesTheAnswerAsFarAsTheBufferHolds
 
 // A receipt command whose reply is spoilt (an echo of another command), and what the register
 // then says to the subtotal reads that ask what became of it. The receipt holds one line of
-// 10.00 before; the sale would bring it to 15.00, the void to 0.00, the payment would close it.
+// 10.00 before; the sale would bring it to 15.00, the void to 0.00, the payment would close it
+// and move the turnover ("$t") by 10.00. Two reads must agree.
 struct SettlingCase {
     const char* what;
     const char* code;
@@ -300,6 +325,8 @@ struct SettlingCase {
     std::function<int()> call;
     std::pair<int, int> outcome;
     long asks;
+    // The payment is booked on the register's totals.
+    bool books = false;
 };
 
 const std::pair<int, int> kUnknown{DRAVLIN_FAILED, DRAVLIN_ERROR_OUTCOME_UNKNOWN};
@@ -317,17 +344,19 @@ int payAll() {
 }
 
 const SettlingCase kSettling[] = {
-    // A register that stays noisy while asked: three reads, then unknown, never done.
-    {"noisy sale", "*l", "*x", sellMleko, kUnknown, 3},
-    {"noisy void", "*s", "*x", voidHleb, kUnknown, 3},
-    {"noisy payment", "*e", "*x", payAll, kUnknown, 3},
-    {"sale moved the total", "*l", "*u1500", sellMleko, kSettledDone, 1},
-    {"sale left the total", "*l", "*u1000", sellMleko, kSettledNotDone, 1},
+    // A register that stays noisy while asked: five reads, then unknown, never done.
+    {"noisy sale", "*l", "*x", sellMleko, kUnknown, 5},
+    {"noisy void", "*s", "*x", voidHleb, kUnknown, 5},
+    {"noisy payment", "*e", "*x", payAll, kUnknown, 5},
+    {"sale moved the total", "*l", "*u1500", sellMleko, kSettledDone, 2},
+    {"sale left the total", "*l", "*u1000", sellMleko, kSettledNotDone, 2},
     // Moved, but not by this line: nobody knows what happened.
-    {"sale moved it otherwise", "*l", "*u1700", sellMleko, kUnknown, 1},
-    {"void moved the total", "*s", "*u0", voidHleb, kSettledDone, 1},
-    {"payment closed the receipt", "*e", refused("*u", 58), payAll, kSettledDone, 1},
-    {"payment left it open", "*e", "*u1000", payAll, kSettledNotDone, 1},
+    {"sale moved it otherwise", "*l", "*u1700", sellMleko, kUnknown, 2},
+    {"void moved the total", "*s", "*u0", voidHleb, kSettledDone, 2},
+    {"payment closed the receipt", "*e", refused("*u", 58), payAll, kSettledDone, 2, true},
+    // Closed, but nothing booked: the receipt went otherwise (cancelled behind the library).
+    {"payment closed nothing", "*e", refused("*u", 58), payAll, kSettledNotDone, 2},
+    {"payment left it open", "*e", "*u1000", payAll, kSettledNotDone, 2},
 };
 
 TEST_F(DriverOnFakeRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister) {
@@ -336,8 +365,11 @@ TEST_F(DriverOnFakeRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister
         {
             std::lock_guard<std::mutex> lock(mutex_);
             replies_.clear();
+            booked_ = c.books ? 1000 : 0;
         }
-        // A new session, whose receipt is opened here and so followed from the start.
+        // A new session, whose receipt is opened here and so followed from the start; its first
+        // payment reads the turnover ("$t") before it.
+        answer("*u", refused("*u", 58));
         ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
         ASSERT_EQ(DravlinSellPLU("Hleb", 1000, 1000, 1, 0), DRAVLIN_DONE);
         const std::size_t before = register_.requests().size();
@@ -349,7 +381,10 @@ TEST_F(DriverOnFakeRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister
             EXPECT_STREQ(DravlinGetLastErrorMsg(), "Outcome unknown: check the printed receipt");
         }
         const auto codes = requestCodes();
-        EXPECT_EQ(std::count(codes.begin() + static_cast<long>(before), codes.end(), "*u"), c.asks);
-        EXPECT_EQ(codes.size() - before, static_cast<std::size_t>(c.asks) + 1);
+        const auto asked = std::count(codes.begin() + static_cast<long>(before), codes.end(), "*u");
+        EXPECT_EQ(asked, c.asks);
+        const auto totalsRead =
+            std::count(codes.begin() + static_cast<long>(before), codes.end(), "$t");
+        EXPECT_EQ(codes.size() - before, static_cast<std::size_t>(asked + totalsRead) + 1);
     }
 }

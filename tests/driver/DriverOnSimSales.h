@@ -18,8 +18,11 @@ static const struct DriverSale kDriverSales[DRIVER_SALE_COUNT] = {
 #define DRIVER_SALES_TOTAL_TEXT "314.05"
 #define DRIVER_SALES_CASH 40000
 
-/* The reply frames the register sends for the receipt: open, two lines, subtotal, payment.
-   Answers to ENQ (log-on, readiness) are not frames and do not count. */
-#define DRIVER_SALES_REPLIES 5
+/* The reply frames the register sends for the receipt: the subtotal read of the first readiness
+   poll (a new connection knows no receipt yet), open, two lines each followed by the subtotal
+   read of a readiness poll (a receipt believed open is the register's word), subtotal, the
+   totalizer read of the first payment, payment. Answers to ENQ (log-on, readiness) are not frames
+   and do not count. */
+#define DRIVER_SALES_REPLIES 9
 
 #endif

@@ -23,7 +23,8 @@ struct FaultCase {
     const char* name;
     std::vector<std::string> options;
     int receipts;
-    // Every reply fault here leaves the register able to tell: no call may stay unknown.
+    // Every reply fault here leaves the register able to tell: no call may stay unknown but a
+    // line of amount 0.00, which the subtotal cannot prove either way.
     bool settlesAll;
 };
 
@@ -38,6 +39,7 @@ struct Tally {
     int doneReportedFailed = 0;
     int reportedDoneNotPrinted = 0;
     int unknown = 0;
+    int unknownProvable = 0; // unknown, though the line had an amount or was a payment
 };
 
 std::ostream& operator<<(std::ostream& out, const Tally& t) {
@@ -62,6 +64,7 @@ Reported reported(int result) {
 struct Call {
     std::string mark;
     Reported said;
+    bool provable;
 };
 
 class DriverSettledOnSimTest : public ::testing::TestWithParam<FaultCase> {
@@ -83,11 +86,12 @@ protected:
     }
 
     void sell(const std::string& name, int price) {
-        calls_.push_back({name + " ", reported(DravlinSellPLU(name.c_str(), price, 1000, 1, 0))});
+        calls_.push_back(
+            {name + " ", reported(DravlinSellPLU(name.c_str(), price, 1000, 1, 0)), price != 0});
     }
     void voidLine(const std::string& name, int price) {
-        calls_.push_back(
-            {"STORNO " + name + " ", reported(DravlinStornoPLU(name.c_str(), price, 1000))});
+        calls_.push_back({"STORNO " + name + " ",
+                          reported(DravlinStornoPLU(name.c_str(), price, 1000)), price != 0});
     }
     void pay() {
         const Reported said = reported(DravlinPay(100000, 0, 0));
@@ -124,15 +128,16 @@ protected:
         sim_->stop();
         const auto roll = readLines(roll_);
         Tally t;
-        auto count = [&t](bool printed, Reported said) {
+        auto count = [&t](bool printed, Reported said, bool provable) {
             t.printed += printed;
             t.reportedDone += said == Reported::Done;
             t.unknown += said == Reported::Unknown;
+            t.unknownProvable += provable && said == Reported::Unknown;
             t.doneReportedFailed += printed && said == Reported::Failed;
             t.reportedDoneNotPrinted += !printed && said == Reported::Done;
         };
         for (const Call& call : calls_) {
-            count(hasLine(roll, call.mark, ""), call.said);
+            count(hasLine(roll, call.mark, ""), call.said, call.provable);
         }
         int totals = 0;
         for (const auto& line : roll) {
@@ -151,6 +156,7 @@ protected:
         t.reportedDone += paidSaid;
         t.printed += totals;
         t.unknown += unknownPayments;
+        t.unknownProvable += unknownPayments;
         return t;
     }
 
@@ -169,7 +175,7 @@ TEST_P(DriverSettledOnSimTest, EachCallReportsWhatTheRollShows) {
     EXPECT_EQ(t.doneReportedFailed, 0) << t;
     EXPECT_EQ(t.reportedDoneNotPrinted, 0) << t;
     if (fault.settlesAll) {
-        EXPECT_EQ(t.unknown, 0) << t;
+        EXPECT_EQ(t.unknownProvable, 0) << t;
     }
     // Something was sold and something refused, or the run shows nothing.
     EXPECT_GT(t.printed, 0) << t;

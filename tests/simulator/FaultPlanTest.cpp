@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 using dravlin::sim::FaultKind;
 using dravlin::sim::FaultPlan;
@@ -21,6 +22,37 @@ TEST(FaultPlanTest, ACutReplyKeepsOnlyItsFirstHalf) {
     EXPECT_EQ(plan.apply(frame, 4), frame.substr(0, frame.size() / 2));
 }
 
+// What an adversary on the line can make of a reply, each kind on every second reply.
+TEST(FaultPlanTest, TheShortRepliesAndTheUnseenBitErrorAreWhatTheyClaim) {
+    const std::string payload = "*u12345";
+    const std::string frame = dravlin::wrapFrame(payload);
+    EXPECT_EQ((FaultPlan{.tailOnlyEvery = 2, .tailBytes = 2}.apply(frame, 2)), "\x1b\\");
+    EXPECT_EQ((FaultPlan{.tailOnlyEvery = 2, .tailBytes = 3}.apply(frame, 2)),
+              frame.substr(frame.size() - 3));
+    EXPECT_EQ((FaultPlan{.shortFrameEvery = 2}.apply(frame, 2)), dravlin::wrapFrame("*"));
+
+    std::set<std::size_t> tailSizes;
+    std::set<char> bytes;
+    const FaultPlan drawnTail{.tailOnlyEvery = 1};
+    const FaultPlan oneByte{.oneByteEvery = 1};
+    for (std::size_t n = 1; n <= 2000; ++n) {
+        const std::string tail = drawnTail.apply(frame, n);
+        EXPECT_TRUE(frame.ends_with(tail)) << n;
+        tailSizes.insert(tail.size());
+        const std::string one = oneByte.apply(frame, n);
+        ASSERT_EQ(one.size(), 1u) << n;
+        bytes.insert(one[0]);
+    }
+    EXPECT_EQ(tailSizes, (std::set<std::size_t>{1, 2, 3, 4}));
+    EXPECT_EQ(bytes.size(), 256u) << "one byte of any value";
+
+    const FaultPlan doubleBit{.doubleBitEvery = 2};
+    EXPECT_EQ(doubleBit.applyToPayload(payload, 1), payload);
+    const std::string flipped = doubleBit.applyToPayload(payload, 2);
+    EXPECT_EQ(flipped, "*u12354");
+    EXPECT_EQ(dravlin::checksum(flipped), dravlin::checksum(payload)) << "the XOR cannot see it";
+}
+
 // Which kind hits each of the first `frames` request and reply frames.
 std::map<FaultKind, int> countFaults(const FaultPlan& plan, std::size_t frames) {
     std::map<FaultKind, int> counts;
@@ -34,16 +66,16 @@ std::map<FaultKind, int> countFaults(const FaultPlan& plan, std::size_t frames) 
 }
 
 TEST(FaultPlanTest, RandomFaultsHitTheRateEvenlyOverTheKinds) {
-    constexpr std::size_t kFrames = 90000;
+    constexpr std::size_t kFrames = 90000; // each kind expects kFrames / kFaultKindCount
     const struct {
         int percent;
         int lowest; // per kind, over kFrames requests and kFrames replies
         int highest;
     } cases[] = {
         {0, 0, 0},
-        {1, 70, 130},       // 100 expected
-        {9, 800, 1000},     // 900 expected
-        {100, 9600, 10400}, // every frame: each kind about its ninth
+        {1, 40, 90},       // 64 expected
+        {9, 500, 660},     // 579 expected
+        {100, 6100, 6760}, // every frame: each kind about its fourteenth
     };
     for (const auto& c : cases) {
         const FaultPlan plan{.faultRatePercent = c.percent, .seed = 7};

@@ -222,6 +222,28 @@ TEST_F(Line, ALostRequestIsNeitherDoneNorAnsweredAndTheRegisterSaysReady) {
     EXPECT_EQ(faulty.repliesSent(), 2u);
 }
 
+// The power goes after the sale's reply and comes back at once: the reply went out whole, the
+// receipt is cancelled as a register does when it starts again, and the request that came with
+// the reply's departure is lost with the register's input.
+TEST_F(Line, APowerCycleCancelsTheOpenReceiptAndKeepsTheTotals) {
+    RegisterLine faulty(model, {.powerCycleEvery = 2});
+    std::vector<std::string> roll;
+    model.roll().setSink([&roll](const std::string& line) { roll.push_back(line); });
+    faulty.receive(wrapFrame(request("*t", {L("1"), L("Pera")})), 0);
+    faulty.receive(wrapFrame(request("*l", {L("Hleb"), T("4550"), T("1000"), U("1"), U("0")})) +
+                       wrapFrame("*u"),
+                   0);
+    EXPECT_EQ(faulty.takeDue(0), wrapFrame("*t") + wrapFrame("*l"));
+    EXPECT_EQ(model.openReceipt(), nullptr);
+    EXPECT_EQ(model.restarts(), 1u);
+    EXPECT_TRUE(std::any_of(roll.begin(), roll.end(), [](const std::string& line) {
+        return line.starts_with("PONISTEN RACUN");
+    }));
+    faulty.receive(wrapFrame("*u") + ENQ, 0);
+    EXPECT_EQ(faulty.takeDue(0), wrapFrame("#Z*\n58\x1F") + kReady);
+    EXPECT_EQ(model.totalizers().nonFiscalTotal, 0);
+}
+
 TEST_F(Line, ASilentRegisterHearsNothing) {
     RegisterLine silent(model, {.silent = true});
     silent.receive(wrapFrame(request("*t", {L("1"), L("Pera")})) + ENQ, 0);

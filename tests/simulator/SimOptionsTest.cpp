@@ -53,6 +53,17 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
                                       "11",
                                       "--cut",
                                       "12",
+                                      "--one-byte=13",
+                                      "--tail-only",
+                                      "14",
+                                      "--tail-bytes",
+                                      "3",
+                                      "--short-frame",
+                                      "15",
+                                      "--double-bit",
+                                      "16",
+                                      "--power-cycle",
+                                      "17",
                                       "--fault-rate",
                                       "1",
                                       "--seed=42",
@@ -79,6 +90,12 @@ TEST(SimOptionsTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.faults.badEchoEvery, 10);
     EXPECT_EQ(o.faults.lateTailEvery, 11);
     EXPECT_EQ(o.faults.cutEvery, 12);
+    EXPECT_EQ(o.faults.oneByteEvery, 13);
+    EXPECT_EQ(o.faults.tailOnlyEvery, 14);
+    EXPECT_EQ(o.faults.tailBytes, 3);
+    EXPECT_EQ(o.faults.shortFrameEvery, 15);
+    EXPECT_EQ(o.faults.doubleBitEvery, 16);
+    EXPECT_EQ(o.faults.powerCycleEvery, 17);
     EXPECT_EQ(o.faults.faultRatePercent, 1);
     EXPECT_EQ(o.faults.seed, 42);
     EXPECT_EQ(o.roll, "roll.txt");
@@ -101,6 +118,7 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--lose-request", "x"},
          "--lose-request needs a whole number from 0 to 2147483647, not 'x'"},
         {{"--fault-rate", "101"}, "--fault-rate needs a whole number from 0 to 100, not '101'"},
+        {{"--tail-bytes", "65"}, "--tail-bytes needs a whole number from 0 to 64, not '65'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
         {{"--logo-dir"}, "--logo-dir needs a value"},
@@ -119,9 +137,11 @@ TEST(SimOptionsTest, HelpNamesEveryOption) {
          {"--baud",         "--busy-ms",    "--checksum-fault", "--drop",
           "--noise",        "--xonxoff",    "--silent",         "--hangup-after",
           "--lose-request", "--endless",    "--bad-echo",       "--late-tail",
-          "--cut",          "--fault-rate", "--seed",           "hung up: ",
-          "--roll",         "--link-file",  "--articles",       "--logo-dir",
-          "logo.pbm",       "DRAVLIN_COM1="}) {
+          "--cut",          "--one-byte",   "--tail-only",      "--tail-bytes",
+          "--short-frame",  "--double-bit", "--power-cycle",    "PONISTEN RACUN",
+          "--fault-rate",   "--seed",       "hung up: ",        "--roll",
+          "--link-file",    "--articles",   "--logo-dir",       "logo.pbm",
+          "DRAVLIN_COM1="}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -32,11 +32,12 @@ long long envNumber(const char* name, long long fallback) {
 }
 
 // The faults after which the register may have done a request whose reply the tester never
-// understood. Noise and XON/XOFF leave the reply readable; a lost request is never done.
+// understood. Noise and XON/XOFF leave the reply readable; a lost request is never done; a power
+// cycle comes after the reply.
 bool spoilsTheReply(const dravlin::sim::FaultPlan& plan, std::size_t replyNumber) {
-    for (const FaultKind kind : {FaultKind::Checksum, FaultKind::Drop, FaultKind::BadEcho,
-                                 FaultKind::LateTail, FaultKind::Endless, FaultKind::Cut}) {
-        if (plan.strikes(kind, replyNumber)) {
+    for (std::size_t k = 0; k < dravlin::sim::kFaultKindCount; ++k) {
+        const auto kind = static_cast<FaultKind>(k);
+        if (dravlin::sim::FaultPlan::spoilsReply(kind) && plan.strikes(kind, replyNumber)) {
             return true;
         }
     }
@@ -162,17 +163,20 @@ private:
     void pay(std::int32_t subtotal) {
         auto& ecr = *session_;
         const std::int64_t before = registerTotal();
+        const auto* receipt = link_.model().openReceipt();
+        const std::int64_t receiptTotal = receipt != nullptr ? receipt->total() : 0;
         bool told = false;
         attempt([&] { told = ecr.payReceipt(subtotal, 0, 0); });
+        // What the register booked is its receipt's total: the subtotal read, which the cash
+        // paid comes from, may carry a bit error the checksum cannot see.
         const std::int64_t done = registerTotal() - before;
         if (told) {
-            EXPECT_EQ(done, subtotal) << "a payment reported done that the register did not do";
+            EXPECT_EQ(done, receiptTotal) << "a payment reported done that the register did not do";
             ++paidTold_;
-            toldTotal_ += subtotal;
+            toldTotal_ += done;
         } else if (done == 0) {
             ++notPaid_;
         } else {
-            EXPECT_EQ(done, subtotal);
             EXPECT_TRUE(spoilsTheReply(link_.faults(), link_.line().repliesSent()))
                 << "a payment done and answered cleanly was reported failed";
             ++paidReplyLost_;
