@@ -79,10 +79,19 @@ void NetworkLink::connectSomewhere() {
     throw CommError{kErrorOpeningPort, detail};
 }
 
+// A port server that cannot open its own serial port (missing, taken by another program) drops
+// the connection here: that is a port that cannot be opened, not settings refused.
 void NetworkLink::agreeSettings() {
+    const auto droppedBy = [this](const std::string& reason) {
+        return CommError{
+            kErrorOpeningPort,
+            named("server porta je prekinuo vezu pre podesavanja (njegov serijski port "
+                  "ne postoji ili je zauzet; " +
+                  reason + ")")};
+    };
     telnet_.emplace(settings_);
     if (const std::string failure = socket_.send(telnet_->greeting(), kSendMs); !failure.empty()) {
-        throw CommError{kErrorApplyingSettings, named(failure)};
+        throw droppedBy(failure);
     }
     const std::int64_t deadline = nowMs() + kSettingsMs;
     while (telnet_->settings() == TelnetComPort::Settings::Waiting) {
@@ -96,9 +105,7 @@ void NetworkLink::agreeSettings() {
         std::string reason;
         const std::string got = socket_.receive(static_cast<int>(left), end, reason);
         if (end != NetSocket::End::Open) {
-            throw CommError{kErrorApplyingSettings,
-                            named("server porta je zatvorio vezu pre podesavanja" +
-                                  (reason.empty() ? std::string() : " (" + reason + ")"))};
+            throw droppedBy(reason.empty() ? std::string("closed") : reason);
         }
         std::string answer;
         // Bytes of the far line may come before the settings are confirmed; they are the
@@ -106,7 +113,7 @@ void NetworkLink::agreeSettings() {
         telnet_->take(got, answer);
         if (!answer.empty()) {
             if (const std::string failure = socket_.send(answer, kSendMs); !failure.empty()) {
-                throw CommError{kErrorApplyingSettings, named(failure)};
+                throw droppedBy(failure);
             }
         }
     }

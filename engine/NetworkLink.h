@@ -14,10 +14,11 @@ namespace dravlin {
 
 // A register behind a network address: raw TCP, or RFC 2217 to a port server. The reading rules
 // are the link's own, as on a serial port. Its faults are named like a port's: a name not
-// resolved, a refused or unanswered connection and a port server refusing the settings fail the
-// open (CommError 1, 3); a far end that closes or resets the connection is a lost device
-// (CommError 9 on the read, 8 on the write), and a new open connects afresh. Nothing locks a
-// remote port: the port server decides who gets it.
+// resolved, a refused or unanswered connection, a port server that drops the connection before
+// the settings (its own port missing or taken) fail the open with CommError 1, a port server
+// refusing or not answering the settings with CommError 3; a far end that closes or resets the
+// connection is a lost device (CommError 9 on the read, 8 on the write), and a new open connects
+// afresh. Nothing locks a remote port: the port server decides who gets it.
 class NetworkLink final : public SerialLink {
 public:
     // Bounds a connection and the port server's answer to the settings.
@@ -31,8 +32,8 @@ public:
     NetworkLink(NetworkAddress address, const PortSettings& settings, Seam seam = {});
     ~NetworkLink() override;
 
-    // @throws CommError 1 when the name is not resolved or no connection is made, 3 when the
-    //         port server refuses the settings or does not answer them
+    // @throws CommError 1 when the name is not resolved, no connection is made or the port server
+    //         drops it; 3 when the port server refuses the settings or does not answer them
     bool open() override;
     bool close() override;
     // @throws CommError 8 when closed, lost or failing

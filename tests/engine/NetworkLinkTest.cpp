@@ -311,7 +311,8 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
         NoAnswer,
         ClosedMidReply,
         ResetMidReply,
-        SettingsRefused
+        SettingsRefused,
+        DroppedBeforeSettings
     };
     struct Row {
         const char* name;
@@ -336,6 +337,8 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
         {"reset mid-reply, tcp", Fault::ResetMidReply, tcp, 9, "druga strana je prekinula vezu"},
         {"reset mid-reply, rfc2217", Fault::ResetMidReply, rfc, 9,
          "druga strana je prekinula vezu"},
+        {"port server drops it, rfc2217", Fault::DroppedBeforeSettings, rfc, 1,
+         "server porta je prekinuo vezu pre podesavanja"},
         {"settings refused, rfc2217", Fault::SettingsRefused, rfc, 3,
          "server porta odbija podesavanja"},
     };
@@ -411,6 +414,12 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
             address.service = std::to_string(faulty->port());
             break;
         }
+        case Fault::DroppedBeforeSettings:
+            // ser2net so when its own serial port cannot be opened.
+            faulty = std::make_unique<LoopbackServer>(
+                [](LoopbackServer& self, int connection) { self.hear(connection, 1000); });
+            address.service = std::to_string(faulty->port());
+            break;
         case Fault::SettingsRefused:
             faulty = std::make_unique<LoopbackServer>([](LoopbackServer& self, int connection) {
                 self.hear(connection, 1000);
