@@ -1,10 +1,11 @@
-#include "NetSocket.h"
-
-#include "WindowsSystemText.h"
-
+// Winsock's headers go before anything that includes windows.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "NetSocket.h"
+#include "WindowsSystemText.h"
+
+#include <algorithm>
 #include <chrono>
 
 namespace dravlin {
