@@ -312,6 +312,7 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
         ClosedMidReply,
         ResetMidReply,
         SettingsRefused,
+        SettingsUnanswered,
         DroppedBeforeSettings
     };
     struct Row {
@@ -339,6 +340,8 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
          "druga strana je prekinula vezu"},
         {"port server drops it, rfc2217", Fault::DroppedBeforeSettings, rfc, 1,
          "server porta je prekinuo vezu pre podesavanja"},
+        {"settings unanswered, rfc2217", Fault::SettingsUnanswered, rfc, 3,
+         "server porta nije potvrdio podesavanja"},
         {"settings refused, rfc2217", Fault::SettingsRefused, rfc, 3,
          "server porta odbija podesavanja"},
     };
@@ -418,6 +421,16 @@ TEST(NetworkLinkFaults, EachFaultIsNamedAndTheLinkRecovers) {
             // ser2net so when its own serial port cannot be opened.
             faulty = std::make_unique<LoopbackServer>(
                 [](LoopbackServer& self, int connection) { self.hear(connection, 1000); });
+            address.service = std::to_string(faulty->port());
+            break;
+        case Fault::SettingsUnanswered:
+            // Agrees to the option, then says nothing more.
+            faulty = std::make_unique<LoopbackServer>([](LoopbackServer& self, int connection) {
+                self.hear(connection, 1000);
+                LoopbackServer::say(connection, iac({kIac, kDo, kComPort}));
+                self.hear(connection, 1000);
+                self.hear(connection, NetworkLink::kSettingsMs + 1000);
+            });
             address.service = std::to_string(faulty->port());
             break;
         case Fault::SettingsRefused:
