@@ -247,6 +247,19 @@ TEST_P(NetworkOnSim, ConnectionsFollowOneAnother) {
     }
 }
 
+// The emulator listens on loopback unless told otherwise, a bare port included, and takes only a
+// numeric address: it asks no name server.
+TEST(EmulatorListener, LoopbackByDefaultAndNumericAddressesOnly) {
+    SimProcess bare({"--roll", "/dev/null", "--listen", "0"});
+    EXPECT_EQ(bare.device().rfind("tcp://127.0.0.1:", 0), 0u) << bare.output();
+    EXPECT_NE(bare.output().find("listening on " + bare.device()), std::string::npos);
+
+    SimProcess named({"--roll", "/dev/null", "--listen", "kasa-3:4001"});
+    named.expectExitCode(1);
+    named.reap();
+    EXPECT_TRUE(named.device().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, NetworkOnSim, testing::Values(Kind::Tcp, Kind::Rfc2217), kindName);
 
 // The far serial port is set up as the settings say: ser2net applies them to the emulator's

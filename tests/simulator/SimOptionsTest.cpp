@@ -103,6 +103,8 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--fault-rate", "101"}, "--fault-rate needs a whole number from 0 to 100, not '101'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
+        {{"--listen", ""}, "--listen needs ADDRESS:PORT"},
+        {{"--listen"}, "--listen needs a value"},
         {{"--logo-dir"}, "--logo-dir needs a value"},
         {{"--logo-dir="}, "--logo-dir needs a folder"},
         {{"--colour"}, "unknown option --colour"},
@@ -116,12 +118,12 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
 TEST(SimOptionsTest, HelpNamesEveryOption) {
     const std::string help = dravlin::sim::helpText();
     for (const char* option :
-         {"--baud",         "--busy-ms",    "--checksum-fault", "--drop",
-          "--noise",        "--xonxoff",    "--silent",         "--hangup-after",
-          "--lose-request", "--endless",    "--bad-echo",       "--late-tail",
-          "--cut",          "--fault-rate", "--seed",           "hung up: ",
-          "--roll",         "--link-file",  "--articles",       "--logo-dir",
-          "logo.pbm",       "DRAVLIN_COM1="}) {
+         {"--baud",         "--busy-ms",     "--checksum-fault", "--drop",
+          "--noise",        "--xonxoff",     "--silent",         "--hangup-after",
+          "--lose-request", "--endless",     "--bad-echo",       "--late-tail",
+          "--cut",          "--fault-rate",  "--seed",           "hung up: ",
+          "--roll",         "--link-file",   "--articles",       "--logo-dir",
+          "logo.pbm",       "DRAVLIN_COM1=", "--listen"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
