@@ -7,6 +7,8 @@
 // drain every exchange starts with, the pauses of ENQ polling, and what is left (the engine, the
 // emulator and the scheduler). "unpaced" runs the same jobs with no pacing at all, for the
 // exchanges per second a pseudo-terminal allows and for counting system calls under strace.
+// The "tcp" rows run the same jobs over the emulator's TCP listener on loopback (tcp://), the
+// pacing still the emulator's: what a register on the network costs beyond the wire.
 //
 // Own options, before Google Benchmark's: --articles=N (default 14999, the load test) and
 // --receipts=N (default 200).
@@ -111,14 +113,23 @@ PortSettings portOn(const simtest::SimProcess& emulator, int port, int baud) {
                         port::kOneStopBit, port::kNoHandshake, port::kDtrOff);
 }
 
+std::vector<std::string> emulatorArgs(int baud, bool tcp) {
+    std::vector<std::string> args{"--baud", std::to_string(baud), "--articles", "0",
+                                  "--roll", "/dev/null"};
+    if (tcp) {
+        args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    }
+    return args;
+}
+
 // One emulator at one speed with the engine logged on to it, kept for all jobs at that speed:
 // the walk and the memory read work on what the load test programmed.
 struct Rig {
     static constexpr int kPort = 8;
 
-    explicit Rig(int baud)
-        : emulator({"--baud", std::to_string(baud), "--articles", "0", "--roll", "/dev/null"}),
-          port(portOn(emulator, kPort, baud)), link(port, counts), clock(counts) {
+    Rig(int baud, bool tcp)
+        : emulator(emulatorArgs(baud, tcp)), port(portOn(emulator, kPort, baud)),
+          link(port, counts), clock(counts) {
         port.open();
         session = std::make_unique<EcrSession>(&link, clock);
         if (session->logOn() == 0) {
@@ -165,11 +176,11 @@ void findLargestArea(Rig& rig) {
     }
 }
 
-Rig& rigFor(int baud) {
-    static std::map<int, std::unique_ptr<Rig>> rigs;
-    auto& rig = rigs[baud];
+Rig& rigFor(int baud, bool tcp) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Rig>> rigs;
+    auto& rig = rigs[{baud, tcp}];
     if (!rig) {
-        rig = std::make_unique<Rig>(baud);
+        rig = std::make_unique<Rig>(baud, tcp);
     }
     return *rig;
 }
@@ -238,10 +249,10 @@ bool runJob(Rig& rig, Job job, std::string& failure) {
     return failure.empty();
 }
 
-void lineJob(benchmark::State& state, int baud, Job job) {
+void lineJob(benchmark::State& state, int baud, Job job, bool tcp) {
     Rig* rig = nullptr;
     try {
-        rig = &rigFor(baud);
+        rig = &rigFor(baud, tcp);
         if ((job == Job::Walk || job == Job::Memory) && !rig->generated) {
             rig->generate();
         }
@@ -323,19 +334,26 @@ int main(int argc, char** argv) {
                                                            {"walk", Job::Walk},
                                                            {"memory", Job::Memory},
                                                            {"receipts", Job::Receipts}}};
-    for (const int baud : {19200, 9600, 115200, 0}) {
-        const std::string speed = baud > 0 ? std::to_string(baud) : std::string("unpaced");
-        for (const auto& [name, job] : jobs) {
-            benchmark::RegisterBenchmark(("line/" + speed + "/" + name).c_str(), lineJob, baud, job)
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
+    for (const bool tcp : {false, true}) {
+        const std::string link = tcp ? "line/tcp/" : "line/";
+        // Over TCP the register's own speed only: the bench stays as long as it was, near enough.
+        for (const int baud :
+             tcp ? std::vector<int>{19200} : std::vector<int>{19200, 9600, 115200, 0}) {
+            const std::string speed = baud > 0 ? std::to_string(baud) : std::string("unpaced");
+            for (const auto& [name, job] : jobs) {
+                benchmark::RegisterBenchmark((link + speed + "/" + name).c_str(), lineJob, baud,
+                                             job, tcp)
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            }
         }
+        benchmark::RegisterBenchmark((link + "unpaced/roundtrip").c_str(), lineJob, 0,
+                                     Job::RoundTrip, tcp)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("line/unpaced/roundtrip", lineJob, 0, Job::RoundTrip)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Command.h"
+#include "NetworkAddress.h"
 
 #include <charconv>
 
@@ -8,7 +9,7 @@ namespace dravlin::cli {
 
 namespace {
 
-// "COM1".."COM99", or any path; none otherwise.
+// "COM1".."COM99", any path, or a network address (tcp://, rfc2217://); none otherwise.
 bool takePort(const std::string& value, LinkOptions& link) {
     if (value.rfind("COM", 0) == 0 || value.rfind("com", 0) == 0) {
         int number = 0;
@@ -22,7 +23,7 @@ bool takePort(const std::string& value, LinkOptions& link) {
         link.device.clear();
         return true;
     }
-    if (value.empty() || value[0] != '/') {
+    if (value.empty() || (value[0] != '/' && !dravlin::isNetworkAddress(value))) {
         return false;
     }
     link.port = 1;
@@ -46,8 +47,9 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--port") {
             const std::string value = valueOf(arg);
             if (!takePort(value, call.link)) {
-                throw UsageError{"--port takes COM1..COM99 or a device path, not \"" + value +
-                                 "\""};
+                throw UsageError{"--port takes COM1..COM99, a device path or a network address, "
+                                 "not \"" +
+                                 value + "\""};
             }
         } else if (arg == "--baud") {
             const std::string value = valueOf(arg);

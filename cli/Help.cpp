@@ -42,16 +42,18 @@ std::string wrapped(const std::string& text, const std::string& indent) {
 
 std::string programHelp() {
     std::string text =
-        "Usage: dravlin [--port COMn|DEVICE] [--baud 19200|9600] [--record FILE] [--json]\n"
+        "Usage: dravlin [--port COMn|DEVICE|ADDRESS] [--baud 19200|9600] [--record FILE] [--json]\n"
         "               COMMAND [ARGUMENTS]\n"
         "\n"
         "The tester's everyday jobs on a Dravlin register from a shell. Every command logs on\n"
         "first, as \"Povezi\" does, and sends the same bytes as the tester's screen for its job.\n"
         "\n"
         "Options:\n"
-        "  --port COMn|DEVICE  COMn resolves as in every program of ours: DRAVLIN_COMn, then the\n"
+        "  --port COMn|DEVICE|ADDRESS\n"
+        "                      COMn resolves as in every program of ours: DRAVLIN_COMn, then the\n"
         "                      port map (~/.config/dravlin/ports), then /dev/ttyS<n-1>; a path\n"
-        "                      names the device itself (default COM1)\n"
+        "                      names the device itself, tcp://HOST:PORT or rfc2217://HOST:PORT\n"
+        "                      a register on the network (default COM1)\n"
         "  --baud 19200|9600   line speed (default 19200)\n"
         "  --record FILE       write everything that crosses the line to a transcript, as\n"
         "                      trelvanda --record does\n"

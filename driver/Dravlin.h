@@ -130,7 +130,14 @@ extern "C" {
  * On Linux port n is the device named by the environment variable DRAVLIN_COM<n> if it is set (an
  * adapter such as /dev/ttyUSB0, or the pseudo-terminal dravlin-sim prints), else the device the
  * user chose for COMn in the tester (the port map, ~/.config/dravlin/ports), else /dev/ttyS<n-1>.
- * On Windows port n is COMn (\\.\COMn, so COM10 and above too).
+ * On Windows port n is COMn (\\.\COMn, so COM10 and above too), unless DRAVLIN_COM<n> names a
+ * network address. On both, such an address reaches a register on the network: tcp://HOST:PORT
+ * (the line's bytes over raw TCP) or rfc2217://HOST:PORT (a port server such as ser2net, which
+ * sets up its serial port with the bit rate, 8 data bits, no parity, 1 stop bit, no flow
+ * control). Plain text and unauthenticated; nothing locks a remote port (the port server decides
+ * who gets it). A name not resolved, a refused or unanswered connection give -1, a port server
+ * that refuses the settings -3; a far end that closes or resets the connection is a lost device,
+ * as an unplugged adapter is, and a new DravlinConnect connects afresh.
  * Bit rates: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200.
  * An earlier connection is closed first.
  * Result: nonzero when connected. 0 on failure: -1 when the device cannot be opened (missing,

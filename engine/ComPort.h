@@ -18,6 +18,9 @@ namespace dravlin {
 // the user's port map, else /dev/ttyS<n-1>). The port holds its device alone while open, and asks
 // a USB adapter for low latency where its driver has the setting. On Windows port n is \\.\COMn,
 // opened unshared.
+//
+// Where the variable or the map names a network address (tcp://host:port, rfc2217://host:port)
+// instead, the port reaches the register through a NetworkLink, chosen afresh at each open.
 class ComPort final : public SerialLink {
 public:
     // The calls on the device that tests must play: a user without the right to open it, a driver
@@ -67,6 +70,8 @@ private:
     PortSettings settings_;
     DriverSeam seam_;
     std::unique_ptr<Device> device_;
+    // The link to a register on the network while one is open.
+    std::unique_ptr<SerialLink> remote_;
 };
 
 } // namespace dravlin

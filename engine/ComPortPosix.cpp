@@ -1,6 +1,7 @@
 #include "ComPort.h"
 
 #include "Errors.h"
+#include "NetworkLink.h"
 #include "PortMap.h"
 
 #include <cerrno>
@@ -234,20 +235,23 @@ std::string ComPort::devicePath(int port) {
 }
 
 bool ComPort::isOpen() const {
-    return device_->fd >= 0;
+    return remote_ != nullptr || device_->fd >= 0;
 }
 
 bool ComPort::deviceLost() const {
-    return device_->lost;
+    return remote_ ? remote_->deviceLost() : device_->lost;
 }
 
 std::string ComPort::lossDetail() const {
-    return device_->lossReason;
+    return remote_ ? lossDetailOf(*remote_) : device_->lossReason;
 }
 
 bool ComPort::open() {
     Device& d = *device_;
-    if (d.fd >= 0) {
+    if (isOpen()) {
+        return true;
+    }
+    if ((remote_ = openNetworkLinkFor(settings_))) {
         return true;
     }
     const std::string path = devicePath(settings_.port);
@@ -310,6 +314,12 @@ bool ComPort::open() {
 }
 
 bool ComPort::close() {
+    if (remote_) {
+        const bool closed = remote_->close();
+        remote_.reset();
+        forgetUnread();
+        return closed;
+    }
     Device& d = *device_;
     if (d.fd < 0) {
         return false;
@@ -331,6 +341,9 @@ bool ComPort::close() {
 }
 
 bool ComPort::write(const std::string& text) {
+    if (remote_) {
+        return remote_->write(text);
+    }
     Device& d = *device_;
     if (d.fd < 0) {
         throw CommError{kErrorWriting, devicePath(settings_.port) + ": port is not open"};
@@ -375,6 +388,9 @@ bool ComPort::write(const std::string& text) {
 // A hung-up terminal reads as ready with nothing in it (end of file, or an error): the device has
 // gone.
 std::string ComPort::readAvailable(int waitMs) {
+    if (remote_) {
+        return readAvailableOf(*remote_, waitMs);
+    }
     Device& d = *device_;
     if (d.fd < 0) {
         throw CommError{kErrorReadingTimeout, devicePath(settings_.port) + ": port is not open"};

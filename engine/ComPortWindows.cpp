@@ -1,6 +1,7 @@
 #include "ComPort.h"
 
 #include "Errors.h"
+#include "NetworkLink.h"
 #include "WindowsSystemText.h"
 
 #include <windows.h>
@@ -140,20 +141,23 @@ std::string ComPort::devicePath(int port) {
 }
 
 bool ComPort::isOpen() const {
-    return device_->handle != INVALID_HANDLE_VALUE;
+    return remote_ != nullptr || device_->handle != INVALID_HANDLE_VALUE;
 }
 
 bool ComPort::deviceLost() const {
-    return device_->lost;
+    return remote_ ? remote_->deviceLost() : device_->lost;
 }
 
 std::string ComPort::lossDetail() const {
-    return device_->lossReason;
+    return remote_ ? lossDetailOf(*remote_) : device_->lossReason;
 }
 
 bool ComPort::open() {
     Device& d = *device_;
     if (isOpen()) {
+        return true;
+    }
+    if ((remote_ = openNetworkLinkFor(settings_))) {
         return true;
     }
     const std::string name = portName(settings_.port);
@@ -207,6 +211,12 @@ bool ComPort::open() {
 }
 
 bool ComPort::close() {
+    if (remote_) {
+        const bool closed = remote_->close();
+        remote_.reset();
+        forgetUnread();
+        return closed;
+    }
     Device& d = *device_;
     if (!isOpen()) {
         return false;
@@ -223,6 +233,9 @@ bool ComPort::close() {
 }
 
 bool ComPort::write(const std::string& text) {
+    if (remote_) {
+        return remote_->write(text);
+    }
     Device& d = *device_;
     if (!isOpen()) {
         throw CommError{kErrorWriting, portName(settings_.port) + ": port is not open"};
@@ -245,6 +258,9 @@ bool ComPort::write(const std::string& text) {
 // A device that has gone from under the open port (adapter unplugged, far end hung up) fails
 // ReadFile on Windows, but under Wine a read then only times out; both fail ClearCommError.
 std::string ComPort::readAvailable(int waitMs) {
+    if (remote_) {
+        return readAvailableOf(*remote_, waitMs);
+    }
     Device& d = *device_;
     if (!isOpen()) {
         throw CommError{kErrorReadingTimeout, portName(settings_.port) + ": port is not open"};

@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ binutils qt6-base-dev libxkbcommon-dev fonts-dej
           libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev # clang and its libFuzzer/sanitizer runtimes, for the fuzz targets
           # the packages and their check
-          dpkg-dev file fakeroot zip lintian desktop-file-utils man-db pkg-config procps)
+          dpkg-dev file fakeroot zip lintian desktop-file-utils man-db pkg-config procps
+          ser2net) # RFC 2217 in front of the emulator's terminal, for the network link's tests
 packages+=("$@")
 
 missing=()

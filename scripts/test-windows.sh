@@ -114,8 +114,9 @@ for arch in $archs; do
     exit 1
   fi
   echo "calling convention: __cdecl ($(grep -cE ' T _*Dravlin' <<<"$symbols") undecorated entries in libDravlin.dll.a)"
-  # Windows' own DLLs only: no C++ runtime, libgcc or threads DLL to ship beside it.
-  if grep -viqE '^(kernel32|msvcrt|winmm)\.dll$' <<<"$imported"; then
+  # Windows' own DLLs only: no C++ runtime, libgcc or threads DLL to ship beside it (WS2_32 is
+  # Winsock, for a register on the network).
+  if grep -viqE '^(kernel32|msvcrt|winmm|ws2_32)\.dll$' <<<"$imported"; then
     echo "Dravlin.dll needs a DLL that Windows does not have" >&2
     exit 1
   fi
@@ -216,6 +217,21 @@ for arch in "${run_archs[@]}"; do
     fi
   done
   echo "the roll shows the receipt"
+
+  if [ "$arch" = x86_64 ]; then
+    echo "== Windows $arch: the same point of sale over TCP (Winsock) to dravlin-sim's listener"
+    roll=$work/roll-net-$arch.txt
+    start_sim --roll "$roll" --hangup-after 5 --listen 127.0.0.1:0
+    address=$(sed -n 's/^DRAVLIN_COM1=//p' "$work/sim.log")
+    DRAVLIN_COM1=$address run_wine "$arch" 120 "$pos/driver_on_sim.exe"
+    timeout 30 tail --pid="$sim_pid" -f /dev/null
+    if ! grep -qE 'UKUPNO .* 314\.05' "$roll"; then
+      cat "$roll" >&2
+      echo "the roll lacks the receipt sold over $address" >&2
+      exit 1
+    fi
+    echo "the roll shows the receipt sold over $address"
+  fi
 
   echo "== Windows $arch: the line walk at 19200 baud under Wine"
   start_sim --baud 19200 --articles 0 --roll /dev/null

@@ -79,18 +79,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             continue;
         }
         if (name == "--roll" || name == "--link-file" || name == "--logo-dir" ||
-            name == "--replay") {
+            name == "--replay" || name == "--listen") {
             if (!takeValue()) {
                 return parsed;
             }
             if (value.empty()) {
-                parsed.error =
-                    name + (name == "--logo-dir" ? " needs a folder" : " needs a file name");
+                parsed.error = name + (name == "--logo-dir" ? " needs a folder"
+                                       : name == "--listen" ? " needs ADDRESS:PORT"
+                                                            : " needs a file name");
                 return parsed;
             }
             (name == "--roll"        ? options.roll
              : name == "--link-file" ? options.linkFile
              : name == "--replay"    ? options.replay
+             : name == "--listen"    ? options.listen
                                      : options.logoDir) = value;
             continue;
         }
@@ -193,6 +195,14 @@ Options:
                       letters as such) and a control byte as '.', a file or pipe
                       gets the register's own Windows-1250 bytes
   --link-file PATH    also make PATH a symbolic link to the device (removed at exit)
+  --listen ADDR:PORT  also take the line over raw TCP on ADDR:PORT (a numeric address;
+                      PORT alone is 127.0.0.1:PORT, port 0 a free one): one connection
+                      at a time, the next once the last has closed; a second one at the
+                      same time is closed at once. Pacing, faults and the roll stay the
+                      same; a hang-up closes the connection. It then prints a line
+                      "listening on tcp://ADDR:PORT", and DRAVLIN_COM1= gives that
+                      address. Plain text, no password: an address beyond loopback
+                      (0.0.0.0) lets anyone on the network in
   --articles N        start with N generated articles programmed (default 20)
   --logo-dir DIR      where a logo confirmed with "#g" is written, as DIR/logo.pbm
                       (default: dravlin-sim-logo in $TMPDIR, or /tmp); see below

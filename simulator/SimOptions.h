@@ -16,6 +16,7 @@ struct SimOptions {
     std::string linkFile;   // empty: no symbolic link
     std::string logoDir;    // empty: defaultLogoDir()
     std::string replay;     // a line transcript to play the register's side of; empty: none
+    std::string listen;     // ADDRESS:PORT to take TCP connections on; empty: the terminal only
     int articles = 20;
     bool help = false;
 };

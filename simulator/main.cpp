@@ -4,6 +4,7 @@
 #include "RegisterModel.h"
 #include "ReplayLine.h"
 #include "SimOptions.h"
+#include "TcpBridge.h"
 #include "Transcript.h"
 
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <langinfo.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,8 +197,17 @@ int main(int argc, char** argv) {
                 writeLogoFile(logoDir, model.logo());
             }
         });
-        std::printf("Dravlin virtual register on %s\nDRAVLIN_COM1=%s\n",
-                    server.devicePath().c_str(), server.devicePath().c_str());
+        std::unique_ptr<TcpBridge> bridge;
+        if (!options.listen.empty()) {
+            bridge = std::make_unique<TcpBridge>(options.listen, server.devicePath());
+            bridge->start();
+        }
+        const std::string address = bridge ? bridge->url() : server.devicePath();
+        std::printf("Dravlin virtual register on %s\n", server.devicePath().c_str());
+        if (bridge) {
+            std::printf("listening on %s\n", address.c_str());
+        }
+        std::printf("DRAVLIN_COM1=%s\n", address.c_str());
         std::fflush(stdout);
         server.serve(stopRequested, waitMask);
         if (line.hungUp()) {

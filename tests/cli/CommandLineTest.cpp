@@ -32,14 +32,21 @@ TEST(CommandLineTest, TheOptionsBeforeTheCommandChooseTheLink) {
     const Invocation device = parseCommandLine({"--port", "/dev/ttyUSB0", "status"});
     EXPECT_EQ(device.link.port, 1);
     EXPECT_EQ(device.link.device, "/dev/ttyUSB0");
+
+    for (const std::string address : {"tcp://127.0.0.1:4001", "rfc2217://kasa-3:2217"}) {
+        const Invocation remote = parseCommandLine({"--port", address, "status"});
+        EXPECT_EQ(remote.link.device, address);
+    }
 }
 
 TEST(CommandLineTest, AWrongCommandLineSaysWhatIsWrong) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no command given; dravlin --help lists them"},
         {{"fly"}, "unknown command \"fly\"; dravlin --help lists them"},
-        {{"--port", "COM0", "status"}, "--port takes COM1..COM99 or a device path, not \"COM0\""},
-        {{"--port", "ttyS0", "status"}, "--port takes COM1..COM99 or a device path, not \"ttyS0\""},
+        {{"--port", "COM0", "status"},
+         "--port takes COM1..COM99, a device path or a network address, not \"COM0\""},
+        {{"--port", "ttyS0", "status"},
+         "--port takes COM1..COM99, a device path or a network address, not \"ttyS0\""},
         {{"--baud", "115200", "status"}, "--baud takes 19200 or 9600, not \"115200\""},
         {{"--record"}, "--record needs a value"},
         {{"--verbose", "status"}, "unknown option --verbose"},

@@ -121,6 +121,8 @@ TEST(SimOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--tail-bytes", "65"}, "--tail-bytes needs a whole number from 0 to 64, not '65'"},
         {{"--articles", "20001"}, "--articles needs a whole number from 0 to 20000, not '20001'"},
         {{"--roll", ""}, "--roll needs a file name"},
+        {{"--listen", ""}, "--listen needs ADDRESS:PORT"},
+        {{"--listen"}, "--listen needs a value"},
         {{"--logo-dir"}, "--logo-dir needs a value"},
         {{"--logo-dir="}, "--logo-dir needs a folder"},
         {{"--colour"}, "unknown option --colour"},
@@ -141,7 +143,7 @@ TEST(SimOptionsTest, HelpNamesEveryOption) {
           "--short-frame",  "--double-bit", "--power-cycle",    "PONISTEN RACUN",
           "--fault-rate",   "--seed",       "hung up: ",        "--roll",
           "--link-file",    "--articles",   "--logo-dir",       "logo.pbm",
-          "DRAVLIN_COM1="}) {
+          "DRAVLIN_COM1=",  "--listen"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
