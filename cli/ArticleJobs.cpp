@@ -4,6 +4,7 @@
 #include "Cp1250Text.h"
 #include "Errors.h"
 #include "ExitCodes.h"
+#include "JobStep.h"
 #include "ProgressLine.h"
 #include "SavedArticleList.h"
 #include "StopRequest.h"
@@ -24,16 +25,24 @@ std::string refusalText(int status) {
 
 // The walk goes first and the file after it, whole: a walk that fails or is stopped leaves no
 // file, never a part of the register's database that could pass for the whole of it.
+// A target that cannot be written is found before the walk, which can take minutes.
 int readArticles(CommandContext& context, const std::string& path) {
+    if (const std::string problem = checkWholeFileTarget(path); !problem.empty()) {
+        throw FileError{problem + "; nothing was read from the register"};
+    }
     RegisterLink& link = context.registerLink();
     EcrSession& ecr = link.session();
     {
         ProgressLine progress(stderr, 0, "artikala");
-        ecr.readAllArticles([&](std::size_t read) {
-            progress.advance(read);
-            if (stopRequested()) {
-                throw JobStopped{read, 0};
-            }
+        std::size_t walked = 0;
+        runJobPart(walked, 0, [&] {
+            ecr.readAllArticles([&](std::size_t read) {
+                walked = read;
+                progress.advance(read);
+                if (stopRequested()) {
+                    throw JobStopped{read, 0};
+                }
+            });
         });
     }
     if (!ecr.articlesComplete()) {
@@ -71,9 +80,9 @@ int sendArticles(CommandContext& context, const std::string& path,
             if (stopRequested()) {
                 throw JobStopped{i, records.size()};
             }
-            ecr.writeArticle(records[i]);
+            runJobPart(i, records.size(), [&] { ecr.writeArticle(records[i]); });
             try {
-                link.check();
+                runJobPart(i, records.size(), [&] { link.check(); });
             } catch (const Refusal& refusal) {
                 const std::string name = cp1250ToUtf8(records[i].name);
                 refused.push_back(Result{}
@@ -105,7 +114,10 @@ int sendArticles(CommandContext& context, const std::string& path,
     result.line(std::to_string(records.size()) + " artikala poslato, " +
                 std::to_string(refused.size()) + " odbijeno");
     context.output().result("articles", result);
-    return refused.empty() ? kExitDone : kExitRefused;
+    if (!refused.empty()) {
+        return kExitRefused;
+    }
+    return refusedLines.empty() ? kExitDone : kExitLeftOut;
 }
 
 int loadArticles(CommandContext& context, const std::string& path) {
@@ -176,14 +188,16 @@ void addArticleCommands(std::vector<CommandSpec>& specs) {
          "              whole file at once, only after the walk reached the last article.\n"
          "load FILE     sends every article of an article file (name,price,taxRate,unit a\n"
          "              line, prices with their decimal point); a refused article is\n"
-         "              reported and the load goes on.\n"
+         "              reported and the load goes on (exit 3). Lines that cannot be\n"
+         "              read are named and left out (exit 6).\n"
          "restore FILE  sends every article of a list that read wrote, as load does.\n"
          "              Both files are Windows-1250; one saved as UTF-8 (with a byte-order\n"
          "              mark, or valid UTF-8 with letters beyond ASCII) is read as UTF-8,\n"
          "              and a line holding a character Windows-1250 lacks is left out.\n"
          "erase NAME    erases one article; --all erases every article.\n"
          "On a terminal read, load and restore show a progress line; Ctrl+C stops them\n"
-         "between two articles.",
+         "between two articles. A target read cannot write is refused before the walk;\n"
+         "a link lost on the way says how far the job got (N / M).",
          articles});
 }
 

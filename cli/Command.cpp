@@ -20,9 +20,15 @@ RegisterLink& CommandContext::registerLink() {
                 output_.note(file + ", " + problem + ": red se ne uzima u obzir");
             }
         }
-        register_ = std::make_unique<RegisterLink>(link_);
+        register_ = std::make_unique<RegisterLink>(link_, [this](const std::string& problem) {
+            output_.note("dravlin: " + problem + "; the transcript ends here, the job goes on");
+        });
     }
     return *register_;
+}
+
+std::string CommandContext::transcriptProblem() const {
+    return register_ ? register_->transcriptProblem() : std::string();
 }
 
 bool CommandContext::takeFlag(const std::string& name) {

@@ -24,6 +24,8 @@ public:
 
     // @throws CommError when the register cannot be reached or does not answer the log-on
     RegisterLink& registerLink();
+    // Why the transcript of --record is not whole; empty while it is, or with none.
+    std::string transcriptProblem() const;
 
     // Takes "--name" out of the words; true when it was there.
     bool takeFlag(const std::string& name);

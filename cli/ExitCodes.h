@@ -10,6 +10,7 @@ enum ExitCode : int {
     kExitRefused = 3,     // the register refused a command (its status says why)
     kExitStopped = 4,     // Ctrl+C between two register commands
     kExitFile = 5,        // a file named on the command line could not be read or written
+    kExitLeftOut = 6,     // articles load/restore: lines of the file were left out, unread
     // A link error: this plus the engine's code (1..20), so 20 is "Timeout error" (10).
     kExitLinkBase = 10,
 };

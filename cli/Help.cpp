@@ -15,7 +15,9 @@ constexpr const char* kExitCodes =
     "  2      the command line or the transcript could not be understood\n"
     "  3      the register refused a command (its status code and text are printed)\n"
     "  4      stopped with Ctrl+C between two register commands\n"
-    "  5      a file could not be read or written\n"
+    "  5      a file could not be read or written (the transcript of --record included)\n"
+    "  6      articles load or restore: lines of the file could not be read and were left\n"
+    "         out (3 when the register also refused an article)\n"
     "  11-30  a link error: 10 plus the engine's code (11 the port cannot be opened,\n"
     "         20 timeout, 26 sync error, 27 checksum error, ...)\n";
 

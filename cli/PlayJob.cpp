@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "ExitCodes.h"
 #include "FrameScanner.h"
+#include "JobStep.h"
 #include "ProgressLine.h"
 #include "StopRequest.h"
 #include "TranscriptPlay.h"
@@ -81,6 +82,9 @@ int play(CommandContext& context) {
         if (!field) {
             throw UsageError{"--ignore takes CODE:FIELD, as $c:hour or $o:*"};
         }
+        if (const std::string problem = ignoredFieldProblem(*field); !problem.empty()) {
+            throw UsageError{problem};
+        }
         ignored.push_back(*field);
     }
     context.expectWords(1, 1, kPlayUsage);
@@ -114,7 +118,7 @@ int play(CommandContext& context) {
             }
             const PlayStep& step = script.steps[i];
             // The recorded request as it stands, with the engine's waiting and polling.
-            link.session().execute(step.payload, {});
+            runJobPart(i, total, [&] { link.session().execute(step.payload, {}); });
             const std::string frame = replyFrameOf(received);
             std::optional<ReplyDifference> where;
             if (step.reply) {
@@ -175,7 +179,8 @@ void addPlayCommand(std::vector<CommandSpec>& specs) {
          "Fields that change by nature are compared by form (a number for a number):\n"
          "the clock's $c:year, $c:month, $c:day, $c:hour and $c:minute. --ignore\n"
          "CODE:FIELD adds one, by the field's name in the protocol view ($o:price),\n"
-         "or every field of a reply (CODE:*).\n"
+         "or every field of a reply (CODE:*); an ignored text field ($o:name) is not\n"
+         "compared at all. A code or field no reply has is a usage error.\n"
          "The first difference is printed as dravlin-sim --replay prints it (request\n"
          "number, code, transcript line, byte, expected and received), then every\n"
          "later one. Exit 0 when every reply matched, 1 when some differ, 11-30 for a\n"

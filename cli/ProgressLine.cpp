@@ -28,8 +28,10 @@ ProgressLine::~ProgressLine() {
 
 std::string ProgressLine::text(std::size_t done, std::size_t total, double seconds,
                                const std::string& unit) {
+    // A share of a whole ("37 %") has no count of its own: neither "/ 100" nor a rate of percent.
+    const bool share = unit == "%";
     std::string line = std::to_string(done);
-    if (total > 0) {
+    if (total > 0 && !share) {
         line += " / " + std::to_string(total);
     }
     if (!unit.empty()) {
@@ -39,9 +41,11 @@ std::string ProgressLine::text(std::size_t done, std::size_t total, double secon
         return line;
     }
     const double rate = static_cast<double>(done) / seconds;
-    char rateText[32];
-    std::snprintf(rateText, sizeof rateText, "  %.1f/s", rate);
-    line += rateText;
+    if (!share) {
+        char rateText[32];
+        std::snprintf(rateText, sizeof rateText, "  %.1f/s", rate);
+        line += rateText;
+    }
     if (total > done) {
         line += "  left " + minutesAndSeconds(static_cast<double>(total - done) / rate);
     }

@@ -11,7 +11,8 @@ namespace dravlin::cli {
 // when the stream is a pipe or a file, so scripts get only results.
 class ProgressLine {
 public:
-    // total 0: not known beforehand (an article read), so no time left is shown.
+    // total 0: not known beforehand (an article read), so no time left is shown. The unit "%"
+    // shows a share of 100 as "37 %".
     ProgressLine(std::FILE* stream, std::size_t total, std::string unit = {});
     ~ProgressLine();
 

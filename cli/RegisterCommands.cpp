@@ -1,7 +1,9 @@
+#include "Amount.h"
 #include "ClockText.h"
 #include "Command.h"
 #include "Cp1250Text.h"
 #include "ExitCodes.h"
+#include "RateLetters.h"
 
 #include <charconv>
 
@@ -81,6 +83,9 @@ int clock(CommandContext& context) {
 constexpr const char* kTotalNames[13] = {
     "rate1", "rate2", "rate3",  "rate4",       "rate5",     "rate6",         "rate7",
     "rate8", "rate9", "fiscal", "fiscalToday", "nonFiscal", "nonFiscalToday"};
+// The same for a person, in the workbench's language as the totalizer screen labels them.
+constexpr const char* kTotalLabels[4] = {"fiskalno ukupno", "fiskalno danas", "nefiskalno ukupno",
+                                         "nefiskalno danas"};
 
 // The register sends totals as money text, "1234.50"; their value in hundredths when it is that.
 std::optional<std::int32_t> moneyValue(const std::string& text) {
@@ -107,11 +112,15 @@ int totals(CommandContext& context) {
     Result result;
     for (std::size_t i = 0; i < totals.size(); ++i) {
         // A total that is not money text is shown as it came, never as a number it is not.
-        if (const std::optional<std::int32_t> value = moneyValue(totals[i])) {
+        const std::optional<std::int32_t> value = moneyValue(totals[i]);
+        if (value) {
             result.add(kTotalNames[i], Hundredths{*value});
         } else {
             result.add(kTotalNames[i], cp1250ToUtf8(totals[i]));
         }
+        const std::string label =
+            i < 9 ? "stopa " + std::string(kRateLetters[i]) : std::string(kTotalLabels[i - 9]);
+        result.line(label + ": " + (value ? formatAmount(*value, 2) : cp1250ToUtf8(totals[i])));
     }
     context.output().result("totals", result);
     return kExitDone;

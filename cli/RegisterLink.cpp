@@ -30,8 +30,10 @@ std::string recordingNote(const LinkOptions& options, const std::string& device)
            std::to_string(options.baud) + " baud, recorded " + when;
 }
 
-RegisterLink::RegisterLink(const LinkOptions& options)
-    : connection_([this](const PortSettings& settings) -> std::unique_ptr<SerialLink> {
+RegisterLink::RegisterLink(const LinkOptions& options,
+                           std::function<void(const std::string&)> transcriptLost)
+    : transcriptLost_(std::move(transcriptLost)),
+      connection_([this](const PortSettings& settings) -> std::unique_ptr<SerialLink> {
           auto tapped =
               std::make_unique<TappedLink>(std::make_unique<ComPort>(settings), realClock());
           tapped->setTap([this](const LineEvent& event) { take(event); });
@@ -59,7 +61,11 @@ RegisterLink::~RegisterLink() {
 }
 
 void RegisterLink::take(const LineEvent& event) {
-    transcript_.write(event);
+    if (transcript_.isOpen() && !transcript_.write(event) && transcriptLost_) {
+        // Once: later writes are not tried.
+        transcriptLost_(transcript_.error());
+        transcriptLost_ = {};
+    }
     if (watcher_) {
         watcher_(event);
     }

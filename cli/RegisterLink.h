@@ -22,9 +22,11 @@ struct LinkOptions {
 // The register, logged on as "Povezi" does it, with the line taped for --record and for play.
 class RegisterLink {
 public:
+    // transcriptLost is told once, at the moment, when the transcript stops being written whole.
     // @throws CommError as the connection raised it; FileError when the transcript cannot be
     //         created, before anything is opened
-    explicit RegisterLink(const LinkOptions& options);
+    explicit RegisterLink(const LinkOptions& options,
+                          std::function<void(const std::string&)> transcriptLost = {});
     ~RegisterLink();
 
     RegisterLink(const RegisterLink&) = delete;
@@ -37,6 +39,9 @@ public:
     // @throws CommError kErrorSync; Refusal
     void check() const;
 
+    // Why the transcript is not whole (with its path); empty while it is, or with no transcript.
+    const std::string& transcriptProblem() const { return transcript_.error(); }
+
     // Sees every run of bytes, after the transcript has it.
     void setWatcher(std::function<void(const LineEvent&)> watcher) {
         watcher_ = std::move(watcher);
@@ -46,6 +51,7 @@ private:
     void take(const LineEvent& event);
 
     TranscriptWriter transcript_;
+    std::function<void(const std::string&)> transcriptLost_;
     std::function<void(const LineEvent&)> watcher_;
     EcrConnection connection_;
 };

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "ExitCodes.h"
 #include "Help.h"
+#include "JobStep.h"
 #include "StopRequest.h"
 #include "TextField.h"
 
@@ -56,7 +57,13 @@ int runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     }
     CommandContext context(call.link, call.words, output);
     try {
-        return findCommandSpec(call.command)->run(context);
+        const int done = findCommandSpec(call.command)->run(context);
+        // The job ran once and its result stands; the record the user asked for is not whole.
+        if (const std::string problem = context.transcriptProblem(); !problem.empty()) {
+            output.failure(call.command, {"file", 0, problem + "; the transcript is not whole"});
+            return kExitFile;
+        }
+        return done;
     } catch (const UsageError& usage) {
         output.failure(call.command, {"usage", 0, usage.text});
         return kExitUsage;
@@ -66,6 +73,14 @@ int runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     } catch (const CommError& error) {
         output.failure(call.command, linkFailure(error));
         return exitForLink(error.code);
+    } catch (const LinkLostInJob& lost) {
+        Failure failure = linkFailure(lost.error);
+        failure.text += "; uradjeno " + std::to_string(lost.done);
+        if (lost.total > 0) {
+            failure.text += " / " + std::to_string(lost.total);
+        }
+        output.failure(call.command, failure);
+        return exitForLink(lost.error.code);
     } catch (const Refusal& refusal) {
         output.failure(call.command,
                        {"refused", refusal.status,

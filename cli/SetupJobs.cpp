@@ -6,13 +6,18 @@
 #include "EcrProtocol.h"
 #include "Errors.h"
 #include "ExitCodes.h"
+#include "JobStep.h"
 #include "LogoPicture.h"
 #include "LogoUpload.h"
 #include "ProgressLine.h"
+#include "RateLetters.h"
 #include "StopRequest.h"
 #include "WholeFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 
 namespace dravlin::cli {
 
@@ -96,7 +101,8 @@ int rates(CommandContext& context) {
         std::string line;
         for (std::size_t i = 0; i < rates.size(); ++i) {
             result.add("rate" + std::to_string(i + 1), Hundredths{rates[i]});
-            line += (i ? "  " : "") + formatAmount(rates[i], 2);
+            line +=
+                (i ? "  " : "") + std::string(kRateLetters[i]) + " " + formatAmount(rates[i], 2);
         }
         context.output().result("rates", result.line(line));
         return kExitDone;
@@ -142,6 +148,11 @@ int memory(CommandContext& context) {
     if (area < 0) {
         throw UsageError{std::string("usage: dravlin ") + kMemoryUsage};
     }
+    const std::string path = words[1];
+    // The dump can take minutes: a target it cannot write is found first.
+    if (const std::string problem = checkWholeFileTarget(path); !problem.empty()) {
+        throw FileError{problem + "; nothing was read from the register"};
+    }
     RegisterLink& link = context.registerLink();
     EcrSession& ecr = link.session();
     std::int32_t size = 0;
@@ -173,7 +184,6 @@ int memory(CommandContext& context) {
         bytes = ecr.readMemoryArea(area, size);
     }
     link.check();
-    const std::string path = words[1];
     if (const std::string problem = saveWholeFile(path, std::string(bytes.begin(), bytes.end()));
         !problem.empty()) {
         throw FileError{problem};
@@ -192,6 +202,10 @@ int memory(CommandContext& context) {
 int logo(CommandContext& context) {
     context.expectWords(1, 1, kLogoUsage);
     const std::string path = context.args()[0];
+    // A file that is not there, or not readable, is said so, not taken for a strange picture.
+    if (std::ifstream probe(path, std::ios::binary); !probe) {
+        throw FileError{path + ": " + std::strerror(errno)};
+    }
     const std::optional<LogoRows> logo = logoRowsFromFile(path);
     if (!logo) {
         throw FileError{path + ": no picture this program can read"};
@@ -204,19 +218,23 @@ int logo(CommandContext& context) {
     std::size_t refused = 0;
     {
         ProgressLine progress(stderr, total, "redova");
-        sendLogoRows(link.session(), logo->rows, [&](int sent) {
-            // A refused row does not stop the upload, as on the tester's screen; it is named.
-            if (const int status = lastStatus(); status != 0) {
-                ++refused;
-                progress.finish();
-                context.output().note("red " + std::to_string(sent) + " logoa odbijen, status " +
-                                      std::to_string(status) + ": " +
-                                      cp1250ToUtf8(statusText(status)));
-            }
-            progress.advance(static_cast<std::size_t>(sent));
-            if (stopRequested() && static_cast<std::size_t>(sent) < total) {
-                throw JobStopped{static_cast<std::size_t>(sent), total};
-            }
+        std::size_t done = 0;
+        runJobPart(done, total, [&] {
+            sendLogoRows(link.session(), logo->rows, [&](int sent) {
+                done = static_cast<std::size_t>(sent);
+                // A refused row does not stop the upload, as on the tester's screen; it is named.
+                if (const int status = lastStatus(); status != 0) {
+                    ++refused;
+                    progress.finish();
+                    context.output().note("red " + std::to_string(sent) +
+                                          " logoa odbijen, status " + std::to_string(status) +
+                                          ": " + cp1250ToUtf8(statusText(status)));
+                }
+                progress.advance(static_cast<std::size_t>(sent));
+                if (stopRequested() && static_cast<std::size_t>(sent) < total) {
+                    throw JobStopped{static_cast<std::size_t>(sent), total};
+                }
+            });
         });
     }
     link.check();

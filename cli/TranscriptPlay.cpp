@@ -1,5 +1,6 @@
 #include "TranscriptPlay.h"
 
+#include "CommandCatalog.h"
 #include "FrameScanner.h"
 #include "ProtocolDecoder.h"
 #include "TextField.h"
@@ -156,6 +157,39 @@ std::optional<IgnoredField> parseIgnoredField(const std::string& text) {
     return IgnoredField{text.substr(0, colon), text.substr(colon + 1)};
 }
 
+std::string ignoredFieldProblem(const IgnoredField& field) {
+    const CommandEntry* entry = findCommand(field.code);
+    if (entry == nullptr) {
+        return "--ignore " + field.code + ":" + field.field + ": no command has the code " +
+               field.code;
+    }
+    if (field.field == "*") {
+        return {};
+    }
+    for (const std::vector<FieldLayout>* layout : {&entry->reply, &entry->otherReply}) {
+        for (const FieldLayout& known : *layout) {
+            if (field.field == known.name) {
+                return {};
+            }
+        }
+    }
+    std::string names;
+    for (const std::vector<FieldLayout>* layout : {&entry->reply, &entry->otherReply}) {
+        for (const FieldLayout& known : *layout) {
+            if (names.find(std::string(" ") + known.name + ",") == std::string::npos) {
+                names += std::string(" ") + known.name + ",";
+            }
+        }
+    }
+    if (names.empty()) {
+        return "--ignore " + field.code + ":" + field.field + ": the reply to " + field.code +
+               " has no fields";
+    }
+    names.pop_back();
+    return "--ignore " + field.code + ":" + field.field + ": the reply to " + field.code +
+           " has no field " + field.field + " (its fields:" + names + ")";
+}
+
 std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
                                             const RecordedReply& recorded,
                                             const std::string& receivedFrame,
@@ -190,8 +224,10 @@ std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
         if (i >= 1 && i <= expected.fields.size() && i <= received.fields.size()) {
             const DecodedField& e = expected.fields[i - 1];
             const DecodedField& r = received.fields[i - 1];
-            if (isIgnored(ignored, code, e.name) && isNumber(e.value) && isNumber(r.value) &&
-                e.terminator == r.terminator) {
+            // A text field has no form to keep: ignored, it is skipped whatever it holds.
+            const bool sameForm = e.format == FieldFormat::Text || r.format == FieldFormat::Text ||
+                                  (isNumber(e.value) && isNumber(r.value));
+            if (isIgnored(ignored, code, e.name) && sameForm && e.terminator == r.terminator) {
                 offset += a.size();
                 continue;
             }

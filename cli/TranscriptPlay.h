@@ -42,7 +42,8 @@ PlayScript playScriptOf(const TranscriptContent& transcript);
 // any other request.
 std::optional<std::string> irreversibleCode(const std::string& payload);
 
-// A reply field compared by its form (a number, whatever its value), not by its bytes.
+// A reply field compared by its form (a number, whatever its value), not by its bytes; a text
+// field is not compared at all.
 struct IgnoredField {
     std::string code;  // the request's code, as "$c"
     std::string field; // the field's name in the command catalogue, or "*" for every field
@@ -53,6 +54,9 @@ struct IgnoredField {
 std::vector<IgnoredField> defaultIgnoredFields();
 // "CODE:FIELD"; none when it is not of that form.
 std::optional<IgnoredField> parseIgnoredField(const std::string& text);
+// Why an ignored field names nothing a reply holds (a code the engine never sends, a field its
+// reply does not have); empty when it names something.
+std::string ignoredFieldProblem(const IgnoredField& field);
 
 struct ReplyDifference {
     std::size_t byte = 0; // from 1, in the recorded reply frame (ESC is 1)

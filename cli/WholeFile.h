@@ -9,4 +9,9 @@ namespace dravlin::cli {
 // path is as it was.
 std::string saveWholeFile(const std::string& path, const std::string& bytes);
 
+// Whether saveWholeFile could write path now, tried with a file of its own beside it that is
+// removed at once: a long read from the register must not end in a target it cannot write.
+// Empty when it can; otherwise the reason, with the path.
+std::string checkWholeFileTarget(const std::string& path);
+
 } // namespace dravlin::cli

@@ -173,6 +173,9 @@ DRAVLIN_API int DRAVLIN_CALL DravlinGetLastErrorID(void);
 /*
  * The text of the last error, empty after a success: at most DRAVLIN_ERROR_TEXT_SIZE bytes with
  * the NUL, in a buffer of the library's that the next call of any entry may overwrite; copy it.
+ * A link error's text starts with the identifier's own and goes on with where it was seen and why,
+ * as "Error opening port: COM7: port se vec koristi u drugom programu (...)" (in use, no such
+ * device, no permission).
  */
 DRAVLIN_API const char* DRAVLIN_CALL DravlinGetLastErrorMsg(void);
 

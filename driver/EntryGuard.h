@@ -32,7 +32,7 @@ template <typename Result, typename Body> Result runEntry(Result failed, Body&& 
         try {
             return body(state);
         } catch (const CommError& e) {
-            error.setLinkError(e.code);
+            error.setLinkError(e.code, e.detail);
         } catch (const ECRStringError&) {
             // An answer too short for its fields: the register and we are out of step.
             error.setLinkError(kErrorSync);

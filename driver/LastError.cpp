@@ -46,9 +46,12 @@ void LastError::set(int id) {
     copyText(textOf(id), text_, sizeof text_);
 }
 
-void LastError::setLinkError(int code) {
+void LastError::setLinkError(int code, const std::string& detail) {
     // Code 0 would read as success; a failure without a fitting code is the library's own.
     set(code > 0 ? -code : DRAVLIN_ERROR_INTERNAL);
+    if (code > 0 && !detail.empty()) {
+        copyText(std::string(text_) + ": " + detail, text_, sizeof text_);
+    }
 }
 
 } // namespace dravlin::driver

@@ -2,6 +2,8 @@
 
 #include "Dravlin.h"
 
+#include <string>
+
 namespace dravlin::driver {
 
 // Thrown inside the library to end an entry with this last-error identifier.
@@ -10,13 +12,15 @@ struct DriverFailure {
 };
 
 // The outcome of the last entry, as DravlinGetLastErrorID and DravlinGetLastErrorMsg give it.
-// The identifier alone decides the text, so the two can never disagree.
+// The identifier decides how the text starts, so the two can never disagree; a link error adds
+// where it was seen and why ("Error opening port: /dev/ttyUSB0: port se vec koristi ...").
 class LastError {
 public:
     void clear() { set(DRAVLIN_ERROR_NONE); }
     void set(int id);
-    // A link error code of the engine, negated so that it cannot be taken for a register status.
-    void setLinkError(int code);
+    // A link error code of the engine, negated so that it cannot be taken for a register status,
+    // with the engine's detail after the code's text.
+    void setLinkError(int code, const std::string& detail = {});
 
     int id() const { return id_; }
     const char* text() const { return text_; }

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "NetworkLink.h"
 #include "PortMap.h"
+#include "SystemReason.h"
 
 #include <cerrno>
 #include <chrono>
@@ -133,7 +134,7 @@ short waitFor(int fd, short events, std::int64_t deadlineMs) {
 
 // The system's reason for the last failed call, after the device it concerns.
 std::string reasonFor(const std::string& device, int error) {
-    return device + ": " + std::generic_category().message(error);
+    return device + ": " + systemReason(error);
 }
 
 std::string inUse(const std::string& device) {
@@ -346,7 +347,7 @@ bool ComPort::write(const std::string& text) {
     }
     Device& d = *device_;
     if (d.fd < 0) {
-        throw CommError{kErrorWriting, devicePath(settings_.port) + ": port is not open"};
+        throw CommError{kErrorWriting, devicePath(settings_.port) + ": port nije otvoren"};
     }
     if (d.lost) {
         throw CommError{kErrorWriting, d.lossReason};
@@ -372,11 +373,11 @@ bool ComPort::write(const std::string& text) {
                 continue;
             }
             if ((ready & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                d.markLost(d.path + ": hung up");
+                d.markLost(d.path + ": " + kHungUpReason);
                 throw CommError{kErrorWriting, d.lossReason};
             }
             // Held by flow control past the bound: the device is there but takes nothing.
-            throw CommError{kErrorWriting, d.path + ": the device takes no more bytes"};
+            throw CommError{kErrorWriting, d.path + ": uredjaj ne prima vise bajtova"};
         }
         // EIO, ENXIO, ENODEV: the device has gone from under the open port.
         d.markLost(reasonFor(d.path, n < 0 ? errno : EIO));
@@ -393,7 +394,7 @@ std::string ComPort::readAvailable(int waitMs) {
     }
     Device& d = *device_;
     if (d.fd < 0) {
-        throw CommError{kErrorReadingTimeout, devicePath(settings_.port) + ": port is not open"};
+        throw CommError{kErrorReadingTimeout, devicePath(settings_.port) + ": port nije otvoren"};
     }
     if (d.lost) {
         return {};
@@ -404,7 +405,7 @@ std::string ComPort::readAvailable(int waitMs) {
         const bool hungUp = (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         if (!(ready & POLLIN)) {
             if (hungUp) {
-                d.markLost(d.path + ": hung up");
+                d.markLost(d.path + ": " + kHungUpReason);
             }
             return {};
         }
@@ -415,7 +416,7 @@ std::string ComPort::readAvailable(int waitMs) {
             continue;
         }
         if (n <= 0) {
-            d.markLost(n == 0 ? d.path + ": hung up" : reasonFor(d.path, errno));
+            d.markLost(n == 0 ? d.path + ": " + kHungUpReason : reasonFor(d.path, errno));
             return {};
         }
         return std::string(buffer, static_cast<std::size_t>(n));

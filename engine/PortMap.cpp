@@ -1,5 +1,7 @@
 #include "PortMap.h"
 
+#include "SystemReason.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,13 @@ struct Entry {
     std::string problem; // set when the line is not an entry
 };
 
+// Where a "#" after the "=" starts a comment ("COM1 = /dev/pts/2   # emulator"); npos when none.
+// No device name of ours holds a "#", so it always ends the value.
+std::size_t commentStart(const std::string& line) {
+    const auto equals = line.find('=');
+    return equals == std::string::npos ? std::string::npos : line.find('#', equals + 1);
+}
+
 // A line that is neither blank nor a comment.
 Entry parseEntry(const std::string& line) {
     const auto equals = line.find('=');
@@ -65,7 +74,9 @@ Entry parseEntry(const std::string& line) {
     if (!port) {
         return {0, {}, "no port number COM1..COM" + std::to_string(kHighestPort) + " before '='"};
     }
-    std::string device = trimmed(line.substr(equals + 1));
+    const auto comment = commentStart(line);
+    std::string device = trimmed(line.substr(
+        equals + 1, comment == std::string::npos ? std::string::npos : comment - equals - 1));
     if (device.empty()) {
         return {0, {}, "no device after '='"};
     }
@@ -125,7 +136,11 @@ void PortMap::setDevice(int port, const std::string& device) {
             const Entry entry = parseEntry(trimmed(old));
             if (entry.problem.empty() && entry.port == port) {
                 if (!placed) {
-                    kept.push_back(line);
+                    // The person's note stays with the port it was written for.
+                    const auto comment = commentStart(old);
+                    kept.push_back(comment == std::string::npos
+                                       ? line
+                                       : line + "   " + trimmed(old.substr(comment)));
                     placed = true;
                 }
                 continue;
@@ -152,7 +167,7 @@ std::string PortMap::save(const std::string& file) const {
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), error);
         if (error) {
-            return target.parent_path().string() + ": " + error.message();
+            return target.parent_path().string() + ": " + systemReason(error.value());
         }
     }
     // Beside the target, so the rename stays on one file system and replaces it in one step.
@@ -173,7 +188,7 @@ std::string PortMap::save(const std::string& file) const {
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return file + ": " + error.message();
+        return file + ": " + systemReason(error.value());
     }
     return {};
 }

@@ -8,7 +8,8 @@ namespace dravlin {
 
 // Which device each COM number means on this machine, as the user chose it: a small text file in
 // the user's configuration folder that a person can edit, one "COMn = /path/to/device" a line,
-// blank lines and "#" comments allowed. The tester writes it; every program of ours reads it.
+// blank lines and "#" comments allowed, also after a device ("COM1 = /dev/pts/2  # emulator"). The
+// tester writes it; every program of ours reads it.
 class PortMap {
 public:
     // $XDG_CONFIG_HOME/dravlin/ports, else ~/.config/dravlin/ports; empty when neither folder is

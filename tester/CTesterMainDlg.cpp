@@ -22,6 +22,7 @@
 #include "ui_CTesterMainDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -72,7 +73,12 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     hooks_.monitorText = [this](std::string text) { monitor_->addCommBlock(text); };
     hooks_.statusText = [this](std::string text) { monitor_->addDebugLine(decodeCp1250(text)); };
     hooks_.progress = [this](int value) { longOperation_->onProgress(value); };
-    hooks_.lineWait = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // While the progress window is up it is modal for the whole program: input can reach only it,
+    // so "Prekini" is taken during a long exchange (a report printing) instead of after it.
+    hooks_.lineWait = [this] {
+        QCoreApplication::processEvents(
+            progress_->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    };
     connection_->setLinkSetup([this](dravlin::SerialLink& link) {
         link.setReceiveHook(hooks_.monitorText);
         link.setWaitHook(hooks_.lineWait);
@@ -106,8 +112,10 @@ CTesterMainDlg::CTesterMainDlg(Prompts& prompts, LinkFactory linkFactory,
     registerScreens(screens_, *this);
 
     setWindowIcon(QIcon(QStringLiteral(":/trelvanda/trelvanda.png")));
+    qApp->installEventFilter(this);
     errorPath_.setLostDeviceCheck([this] { return takeLostDevice(); });
     errorPath_.setLinkErrorObserver([this](int code) { protocol_->noteLinkError(code); });
+    errorPath_.setSentCounter([this] { return bytesSent_; });
 
     progress_->setRange(0, 100);
     progress_->fields.position = 0;
@@ -164,7 +172,8 @@ void CTesterMainDlg::runCommand(int id) {
 }
 
 // A failed attempt leaves the connection menu usable for another try; the monitor says why it
-// failed, after whatever the hooks reported.
+// failed, after whatever the hooks reported, and so does a message the user closes: the pane cuts
+// a long cause at its width.
 void CTesterMainDlg::connectAndLogOn() {
     if (isConnected()) {
         return;
@@ -184,6 +193,7 @@ void CTesterMainDlg::connectAndLogOn() {
     } catch (const dravlin::CommError& error) {
         monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje nije uspelo: %1 ***")
                                    .arg(errorPath_.describeCause(error)));
+        prompts_.showMessage(errorPath_.describeConnectFailure(error));
         return;
     }
     monitor_->addDebugLine(QStringLiteral("*** Prijavljivanje - OK ***"));
@@ -259,7 +269,12 @@ std::unique_ptr<dravlin::SerialLink>
 CTesterMainDlg::makeTappedLink(const dravlin::PortSettings& settings) {
     auto link = std::make_unique<dravlin::TappedLink>(linkFactory_(settings), clock_);
     protocol_->startLine();
-    link->setTap([this](dravlin::LineEvent event) { protocol_->take(event); });
+    link->setTap([this](dravlin::LineEvent event) {
+        if (event.direction == dravlin::LineDirection::Sent) {
+            ++bytesSent_;
+        }
+        protocol_->take(event);
+    });
     return link;
 }
 
@@ -274,16 +289,25 @@ QString CTesterMainDlg::lineNote() const {
 // The first time beside the monitor; after that where the user left it.
 void CTesterMainDlg::showProtocol() {
     if (!protocolPlaced_) {
-        protocolPlaced_ = true;
         if (const QScreen* screen = monitor_->screen()) {
             // The view's frame is the monitor's: both are dialogs of the same window manager.
             const QSize decoration = monitor_->frameGeometry().size() - monitor_->size();
             const QSize wanted = protocolDlg_->size() + decoration;
+            // Clear of the main window and of any screen the user has open.
+            QList<QRect> others;
+            for (const QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window != monitor_.get() &&
+                    window != protocolDlg_.get() && window != progress_.get()) {
+                    others.append(window->frameGeometry());
+                }
+            }
             const QRect place =
-                protocolPlace(monitor_->frameGeometry(), screen->availableGeometry(), wanted);
+                protocolPlace(monitor_->frameGeometry(), others, screen->availableGeometry(),
+                              wanted, protocolDlg_->minimumSizeHint() + decoration);
             protocolDlg_->resize(place.size() - decoration);
             protocolDlg_->move(place.topLeft());
         }
+        protocolPlaced_ = true;
     }
     protocolDlg_->show();
     protocolDlg_->raise();
@@ -302,28 +326,28 @@ void CTesterMainDlg::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
-    constexpr int kGap = 12;
-    QPoint place = frameGeometry().topRight() + QPoint(kGap, 0);
+    QPoint place = frameGeometry().topRight() + QPoint(12, 0);
     if (const QScreen* screen = this->screen()) {
-        // Side by side when the screen has room for both: the pair is centred, so the monitor
-        // never covers the main window.
-        const QRect room = screen->availableGeometry();
-        const QSize mine = frameGeometry().size();
-        const QSize its = monitor_->frameGeometry().size();
-        const int width = mine.width() + kGap + its.width();
-        if (width <= room.width()) {
-            const int left = room.left() + (room.width() - width) / 2;
-            const int top =
-                room.top() +
-                std::max(0, (room.height() - std::max(mine.height(), its.height())) / 2);
-            move(left, top);
-            place = QPoint(left + mine.width() + kGap, top);
-        }
-        place.setX(std::max(room.left(), std::min(place.x(), room.right() - its.width())));
-        place.setY(std::max(room.top(), std::min(place.y(), room.bottom() - its.height())));
+        const auto [mine, its] = shellPlaces(frameGeometry(), monitor_->frameGeometry().size(),
+                                             screen->availableGeometry());
+        move(mine.topLeft());
+        place = its.topLeft();
     }
     monitor_->move(place);
     monitor_->show();
+}
+
+bool CTesterMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Only a key press that no shortcut took: where the menu's Ctrl+P works, it comes as no press.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier &&
+            !key->isAutoRepeat()) {
+            showProtocol();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // No buttons: Enter ends the program as Esc and the close box do, without a question. A key held

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -97,6 +98,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+P opens "Protokol" from any window of the program, a modal screen or the progress
+    // window included, where the menu's shortcut is blocked.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void keepScreen(std::unique_ptr<QDialog> screen) override;
 
@@ -140,4 +144,6 @@ private:
     QHash<int, QAction*> commands_;
     bool shownOnce_ = false;
     bool protocolPlaced_ = false;
+    // Runs of bytes written to the register's line: a failed action says whether it sent any.
+    std::uint64_t bytesSent_ = 0;
 };

@@ -184,7 +184,16 @@ void ExchangeAssembler::finishReply(const std::string& frameBytes, std::int64_t 
 void ExchangeAssembler::noteLinkError(int code, std::int64_t ms) {
     if (open_) {
         failOpen(code, ms);
+        return;
     }
+    if (code == kErrorNotConnected) {
+        return;
+    }
+    // Otherwise the view would go on from the last good exchange as if the line had never failed.
+    ExchangeRecord row = newRow(ExchangeKind::Loss, ms);
+    row.outcome = ExchangeOutcome::LinkError;
+    row.errorCode = code;
+    tell(row, true);
 }
 
 void ExchangeAssembler::failOpen(int code, std::int64_t ms) {

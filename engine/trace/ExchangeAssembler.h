@@ -15,7 +15,8 @@ enum class ExchangeKind {
     Raw,     // the same, sent as typed in the monitor
     Busy,    // the ENQ polls while the register works on a request, as one row
     Poll,    // ENQ polls outside any request (log-on, a status check), as one row
-    Bytes    // anything else that crossed the line: the line test's pattern, stray bytes
+    Bytes,   // anything else that crossed the line: the line test's pattern, stray bytes
+    Loss     // the link failed with no exchange open (the device went away between two commands)
 };
 
 enum class ExchangeOutcome { Pending, Done, Refused, LinkError, Seen };
@@ -50,7 +51,9 @@ public:
     void take(const LineEvent& event);
     // The next request frame was typed in the monitor.
     void markRaw() { nextRaw_ = true; }
-    // The engine gave up on the open exchange with this link error.
+    // The engine gave up on the open exchange with this link error; with none open, the link
+    // failed between two commands, and that is a row of its own (a session that was never there,
+    // kErrorNotConnected, is not a failure of the line).
     void noteLinkError(int code, std::int64_t ms);
 
     // Outcome texts, as the view shows them.

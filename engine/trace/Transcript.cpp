@@ -92,31 +92,41 @@ TranscriptWriter::~TranscriptWriter() {
 
 std::string TranscriptWriter::open(const std::string& path, const std::string& note) {
     close();
+    path_ = path;
+    error_.clear();
+    systemError_ = 0;
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
-        return path + ": " + std::strerror(errno);
+        systemError_ = errno;
+        error_ = path + ": " + std::strerror(systemError_);
+        return error_;
     }
-    path_ = path;
-    failed_ = false;
     const std::string header =
         "# Dravlin line transcript, version 1\n"
         "# milliseconds, '>' sent to the register or '<' received from it, the bytes in hex,\n"
         "# and after '|' the same bytes as text\n# " +
         note + "\n";
+    // A full disk or /dev/full takes the open and refuses the first bytes that reach it.
     if (std::fputs(header.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        failed_ = true;
+        systemError_ = errno;
+        error_ = path + ": " + std::strerror(systemError_);
+        close();
+        return error_;
     }
     return {};
 }
 
 bool TranscriptWriter::write(const LineEvent& event) {
-    if (file_ == nullptr || failed_) {
+    if (file_ == nullptr || !error_.empty()) {
         return false;
     }
     const std::string line = transcriptLine(event) + "\n";
-    failed_ =
-        std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0;
-    return !failed_;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+        systemError_ = errno;
+        error_ = path_ + ": " + std::strerror(systemError_);
+        return false;
+    }
+    return true;
 }
 
 void TranscriptWriter::close() {

@@ -29,10 +29,15 @@ public:
     TranscriptWriter& operator=(const TranscriptWriter&) = delete;
 
     // Creates (or empties) the file and writes the header with the note as a comment. Empty on
-    // success; otherwise the reason, with the path.
+    // success; otherwise the reason, with the path (a file whose header cannot be written is not
+    // open).
     std::string open(const std::string& path, const std::string& note);
     // False once a write has failed (the disk full, the file gone); later ones are not tried.
     bool write(const LineEvent& event);
+    // Why the last open or a write failed, with the path; empty while all went in whole.
+    const std::string& error() const { return error_; }
+    // The system's error number behind error(); 0 while there is none.
+    int systemError() const { return systemError_; }
     void close();
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -40,7 +45,8 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::string path_;
-    bool failed_ = false;
+    std::string error_;
+    int systemError_ = 0;
 };
 
 struct TranscriptContent {

@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+
 CGrafikaDlg::CGrafikaDlg(ScreenContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), ui_(std::make_unique<Ui::CGrafikaDlg>()) {
     ui_->setupUi(this);
@@ -58,7 +60,10 @@ void CGrafikaDlg::fitPictureArea() {
     if (const QScreen* screen = this->screen()) {
         // Room for the buttons beside the area and for the window's frame and title.
         const QSize others = sizeHint() - area.sizeHint().expandedTo(area.minimumSize());
-        const QSize room = screen->availableGeometry().size() - others - QSize(0, kTitleBarRoom);
+        // The window manager's frame where it is known (both sides, the title), else a title bar.
+        const QSize decoration =
+            (frameGeometry().size() - size()).expandedTo(QSize(0, kTitleBarRoom));
+        const QSize room = screen->availableGeometry().size() - others - decoration;
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
         // A scroll bar in one direction takes room in the other.
         if (wanted.height() > room.height()) {
@@ -71,6 +76,24 @@ void CGrafikaDlg::fitPictureArea() {
     }
     area.setMinimumSize(wanted);
     adjustSize();
+    keepOnScreen();
+}
+
+// Grown for a tall picture where it stood, the window would run off the screen's bottom: it moves
+// up (and left) as far as needed, never off the top.
+void CGrafikaDlg::keepOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || !isWindow()) {
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint kept(
+        std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())),
+        std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+    if (kept != frame.topLeft()) {
+        move(kept);
+    }
 }
 
 // A file that is no picture changes nothing but what is shown: the last good picture of the run,

@@ -42,6 +42,7 @@ private:
     void switchLogo();
     void show(const QImage& picture);
     void fitPictureArea();
+    void keepOnScreen();
 
     // The area as the form has it: room for the sample logo (360 x 156 at most) and its frame.
     static constexpr QSize kSmallestArea{364, 160};

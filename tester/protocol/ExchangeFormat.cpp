@@ -86,6 +86,7 @@ QString outcomeText(const ExchangeRecord& row) {
             .arg(row.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
     case ExchangeKind::Command:
     case ExchangeKind::Raw:
+    case ExchangeKind::Loss:
         break;
     }
     QString text;
@@ -121,7 +122,9 @@ QString exchangeCode(const ExchangeRecord& row) {
     if (isFrameRow(row)) {
         return readable(row.request.substr(0, 2));
     }
-    return row.kind == ExchangeKind::Bytes ? QString() : QStringLiteral("ENQ");
+    return row.kind == ExchangeKind::Bytes || row.kind == ExchangeKind::Loss
+               ? QString()
+               : QStringLiteral("ENQ");
 }
 
 QString exchangeText(const ExchangeRecord& row, int column) {
@@ -131,6 +134,9 @@ QString exchangeText(const ExchangeRecord& row, int column) {
     case exchangeColumn::Sequence:
         return QString::number(row.sequence);
     case exchangeColumn::Command: {
+        if (row.kind == ExchangeKind::Loss) {
+            return QStringLiteral("link lost");
+        }
         if (!isFrameRow(row)) {
             return row.kind == ExchangeKind::Bytes ? QString() : QStringLiteral("ENQ");
         }

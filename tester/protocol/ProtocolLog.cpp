@@ -1,5 +1,7 @@
 #include "ProtocolLog.h"
 
+#include "SystemReason.h"
+
 #include <QFile>
 
 ProtocolLog::ProtocolLog(dravlin::SessionClock& clock, std::size_t rowLimit)
@@ -17,8 +19,9 @@ void ProtocolLog::take(const dravlin::LineEvent& event) {
         const QString path = recordingPath();
         writer_.close();
         if (recordingStopped_) {
-            recordingStopped_(
-                QStringLiteral("Snimanje prekinuto: upis u %1 nije uspeo.").arg(path));
+            recordingStopped_(QStringLiteral("Snimanje prekinuto: upis u %1 nije uspeo (%2).")
+                                  .arg(path, QString::fromLocal8Bit(
+                                                 dravlin::systemReason(writer_.systemError()))));
         }
     }
 }
@@ -30,7 +33,12 @@ void ProtocolLog::noteLinkError(int code) {
 QString ProtocolLog::startRecording(const QString& path, const QString& note) {
     const std::string error =
         writer_.open(QFile::encodeName(path).toStdString(), note.toStdString());
-    return QString::fromStdString(error);
+    if (error.empty()) {
+        return {};
+    }
+    // The system's reason in the workbench's words, as the port's are.
+    return path + QStringLiteral(": ") +
+           QString::fromLocal8Bit(dravlin::systemReason(writer_.systemError()));
 }
 
 void ProtocolLog::stopRecording() {

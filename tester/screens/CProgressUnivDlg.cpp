@@ -8,7 +8,24 @@ CProgressUnivDlg::CProgressUnivDlg()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::CProgressUnivDlg>()) {
     ui_->setupUi(this);
-    connect(ui_->stopButton, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+    connect(ui_->stopButton, &QPushButton::clicked, this, [this] { requestStop(); });
+}
+
+void CProgressUnivDlg::requestStop() {
+    stopRequested_ = true;
+    ui_->stopButton->setEnabled(false);
+    ui_->stopButton->setText(QStringLiteral("Prekida se..."));
+    ui_->stopButton->setToolTip(
+        QStringLiteral("Prekid je primljen; akcija staje posle komande koja je u toku."));
+    // The operation holds the event loop: painted now, or only after the command.
+    repaint();
+}
+
+void CProgressUnivDlg::clearStop() {
+    stopRequested_ = false;
+    ui_->stopButton->setEnabled(true);
+    ui_->stopButton->setText(QStringLiteral("Prekini"));
+    ui_->stopButton->setToolTip({});
 }
 
 CProgressUnivDlg::~CProgressUnivDlg() = default;
@@ -28,7 +45,7 @@ void CProgressUnivDlg::onProgress(int value) {
 }
 
 void CProgressUnivDlg::reject() {
-    stopRequested_ = true;
+    requestStop();
 }
 
 void CProgressUnivDlg::setRange(int minimum, int maximum) {

@@ -27,7 +27,7 @@ public:
     void onProgress(int value);
 
     // Forgets an earlier "Prekini"; the operation that starts now can be stopped anew.
-    void clearStop() { stopRequested_ = false; }
+    void clearStop();
     // The user asked to stop (the button, or Esc): honoured by the operation between two commands.
     bool stopRequested() const { return stopRequested_; }
 
@@ -42,6 +42,10 @@ public slots:
     void reject() override;
 
 private:
+    // The operation may be inside an exchange for seconds (a report printing): the window shows at
+    // once that the stop was taken and waits for the command's end.
+    void requestStop();
+
     std::unique_ptr<Ui::CProgressUnivDlg> ui_;
     bool stopRequested_ = false;
 };

@@ -6,6 +6,11 @@ namespace {
 
 const QString kLead = QStringLiteral("Greska u komunikaciji sa kasom: ");
 const QString kStopped = QStringLiteral("\nAkcija je prekinuta; ono sto je vec poslato ostaje.");
+const QString kNothingSent = QStringLiteral("\nAkcija je prekinuta; kasi nije nista poslato.");
+
+const QString& stoppedLine(bool sent) {
+    return sent ? kStopped : kNothingSent;
+}
 
 } // namespace
 
@@ -63,9 +68,16 @@ QString causeLine(const dravlin::CommError& error) {
 
 } // namespace
 
-QString ErrorPath::describeFailure(const dravlin::CommError& error) const {
+QString ErrorPath::describeFailure(const dravlin::CommError& error, bool sent) const {
     return kLead + whatFailed(error.code) + QStringLiteral(" [kod %1].").arg(error.code) +
-           causeLine(error) + kStopped;
+           causeLine(error) + stoppedLine(sent);
+}
+
+QString ErrorPath::describeConnectFailure(const dravlin::CommError& error) const {
+    return QStringLiteral("Povezivanje sa kasom nije uspelo: ") + whatFailed(error.code) +
+           QStringLiteral(" [kod %1].").arg(error.code) + causeLine(error) +
+           QStringLiteral("\nProverite podesavanja (Konekcija > Podesavanja), pa pokusajte "
+                          "ponovo.");
 }
 
 QString ErrorPath::describeCause(const dravlin::CommError& error) const {
@@ -82,10 +94,10 @@ QString describeFailure(const dravlin::ECRStringError& error) {
            kStopped;
 }
 
-QString describeFailure(const dravlin::TextFieldError& error) {
+QString describeFailure(const dravlin::TextFieldError& error, bool sent) {
     return QStringLiteral("Tekst nije poslat kasi: %1.")
                .arg(QString::fromStdString(error.message())) +
-           kStopped;
+           stoppedLine(sent);
 }
 
 QString ErrorPath::describeLostDevice(const dravlin::CommError& error) const {
@@ -107,6 +119,9 @@ bool ErrorPath::noteLinkFailure(const dravlin::CommError& error) const {
 bool runGuarded(Prompts& prompts, const ErrorPath& path, QWidget* owner,
                 const std::function<void()>& action) {
     const Prompts::OwnerScope scope(prompts, owner);
+    const std::optional<std::uint64_t> before = path.sentCount();
+    // Unknown (no counter) counts as sent: the message must never deny what reached the register.
+    const auto sentSince = [&] { return !before || path.sentCount() != before; };
     try {
         action();
         return true;
@@ -114,11 +129,12 @@ bool runGuarded(Prompts& prompts, const ErrorPath& path, QWidget* owner,
         return false;
     } catch (const dravlin::CommError& error) {
         const bool lost = path.noteLinkFailure(error);
-        prompts.showMessage(lost ? path.describeLostDevice(error) : path.describeFailure(error));
+        prompts.showMessage(lost ? path.describeLostDevice(error)
+                                 : path.describeFailure(error, sentSince()));
     } catch (const dravlin::ECRStringError& error) {
         prompts.showMessage(describeFailure(error));
     } catch (const dravlin::TextFieldError& error) {
-        prompts.showMessage(describeFailure(error));
+        prompts.showMessage(describeFailure(error, sentSince()));
     } catch (const std::exception& error) {
         prompts.showMessage(
             QStringLiteral("Neocekivana greska: %1").arg(QString::fromLocal8Bit(error.what())) +

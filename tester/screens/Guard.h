@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -32,14 +34,27 @@ public:
         linkErrorObserver_ = std::move(observer);
     }
 
+    // Counts what the program has written to the register's line, so a message can say whether
+    // the failed action had sent anything. Without it every failed action is taken to have sent.
+    void setSentCounter(std::function<std::uint64_t()> counter) {
+        sentCounter_ = std::move(counter);
+    }
+    std::optional<std::uint64_t> sentCount() const {
+        return sentCounter_ ? std::optional<std::uint64_t>(sentCounter_()) : std::nullopt;
+    }
+
     // What the general error path does with a link failure before its message: tells the
     // observer and asks the lost-device check. True when the device behind the port has gone.
     // For the one action that words its own link error message.
     bool noteLinkFailure(const dravlin::CommError& error) const;
 
     // The message for a failed exchange, in words that tell the engineer where to look; the
-    // error's detail follows as its cause.
-    QString describeFailure(const dravlin::CommError& error) const;
+    // error's detail follows as its cause. sent: the action had written something to the line,
+    // which stays sent; otherwise the message says nothing was sent.
+    QString describeFailure(const dravlin::CommError& error, bool sent = true) const;
+    // The message for a "Povezi" that failed: nothing of a register command was sent, so nothing
+    // stays; the cause is on a line of its own.
+    QString describeConnectFailure(const dravlin::CommError& error) const;
     // The message for a device that went away under the open port.
     QString describeLostDevice(const dravlin::CommError& error) const;
     // A link failure in one line, for the monitor: what failed, its code and its detail.
@@ -52,6 +67,7 @@ private:
     QString portName_;
     std::function<bool()> lostDeviceCheck_;
     std::function<void(int)> linkErrorObserver_;
+    std::function<std::uint64_t()> sentCounter_;
 };
 
 // The tester's general error path. Every action that talks to the register runs inside
@@ -64,5 +80,6 @@ bool runGuarded(Prompts& prompts, const ErrorPath& path, QWidget* owner,
                 const std::function<void()>& action);
 
 QString describeFailure(const dravlin::ECRStringError& error);
-// The message for a text refused before it was sent: nothing of the command reached the register.
-QString describeFailure(const dravlin::TextFieldError& error);
+// The message for a text refused before it was sent: nothing of the command reached the register
+// (sent: earlier commands of the same action did).
+QString describeFailure(const dravlin::TextFieldError& error, bool sent = false);

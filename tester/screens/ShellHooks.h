@@ -15,7 +15,7 @@ struct ShellHooks {
     // meanwhile ends the operation with OperationStopped at the next report.
     dravlin::ProgressHook progress;
     // A read waits for a late byte (a register printing a report is silent for seconds): the
-    // windows repaint meanwhile, but no input is taken, so nothing can start in the middle of the
-    // exchange.
+    // windows repaint meanwhile, but no input is taken but the modal progress window's ("Prekini"),
+    // so nothing can start in the middle of the exchange.
     dravlin::SerialLink::WaitHook lineWait;
 };

@@ -83,6 +83,10 @@ TEST(CommandLineTest, TheProgressLineTellsCountRateAndTimeLeft) {
     // A walk whose end is not known beforehand.
     EXPECT_EQ(ProgressLine::text(50, 0, 2, "artikala"), "50 artikala  25.0/s");
     EXPECT_EQ(ProgressLine::text(400, 400, 16, ""), "400 / 400  25.0/s");
+    // A share of a whole: no "/ 100" and no rate of percent.
+    EXPECT_EQ(ProgressLine::text(0, 100, 0, "%"), "0 %");
+    EXPECT_EQ(ProgressLine::text(25, 100, 5, "%"), "25 %  left 0:15");
+    EXPECT_EQ(ProgressLine::text(100, 100, 20, "%"), "100 %");
 }
 
 TEST(CommandLineTest, JsonStringsEscapeWhatJsonMust) {

@@ -5,6 +5,9 @@
 #include "LineEvent.h"
 #include "Transcript.h"
 
+#include <regex>
+#include <set>
+
 using namespace clitest;
 
 namespace {
@@ -85,6 +88,54 @@ TEST(ExitCodeTest, HelpNamesEveryExitStatus) {
                              0),
               0u)
         << play.out;
+}
+
+// The exit statuses --help lists, as "0", "11-30".
+std::set<std::string> helpCodes(const std::string& help) {
+    std::set<std::string> codes;
+    const std::regex code("^  ([0-9]+(-[0-9]+)?) +[a-z]");
+    std::istringstream lines(help.substr(help.find("Exit status:")));
+    for (std::string line; std::getline(lines, line);) {
+        if (std::smatch found; std::regex_search(line, found, code)) {
+            codes.insert(found[1]);
+        }
+    }
+    return codes;
+}
+
+// The same from the manual's EXIT STATUS section: "=item B<5>", "=item B<11>-B<30>".
+std::set<std::string> manualCodes(const std::string& pod) {
+    std::set<std::string> codes;
+    const std::size_t from = pod.find("=head1 EXIT STATUS");
+    const std::string section = pod.substr(from, pod.find("=head1", from + 1) - from);
+    const std::regex item("=item B<([0-9]+)>(-B<([0-9]+)>)?");
+    for (auto at = std::sregex_iterator(section.begin(), section.end(), item);
+         at != std::sregex_iterator(); ++at) {
+        codes.insert((*at)[1].str() + ((*at)[3].matched ? "-" + (*at)[3].str() : ""));
+    }
+    return codes;
+}
+
+TEST(ExitCodeTest, TheManualNamesTheExitStatusesHelpNames) {
+    const CliRun help = runCli({"--help"});
+    const std::set<std::string> fromHelp = helpCodes(help.out);
+    EXPECT_EQ(fromHelp, (std::set<std::string>{"0", "1", "2", "3", "4", "5", "6", "11-30"}));
+    EXPECT_EQ(manualCodes(fileText(DRAVLIN_MANUAL)), fromHelp);
+}
+
+// POD reads S<...> as "no break here", so a text like /dev/ttyS<n-1> must be escaped in it.
+TEST(ExitCodeTest, TheManualShowsTheDefaultDeviceAsWritten) {
+    std::FILE* text = popen("pod2text " DRAVLIN_MANUAL " 2>&1", "r");
+    ASSERT_NE(text, nullptr);
+    std::string rendered;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, text)) > 0;) {
+        rendered.append(buffer, n);
+    }
+    if (pclose(text) != 0) {
+        GTEST_SKIP() << "pod2text is not here: " << rendered;
+    }
+    EXPECT_NE(rendered.find("/dev/ttyS<n-1>"), std::string::npos) << rendered;
 }
 
 } // namespace

@@ -226,7 +226,9 @@ TEST(PlayOnSimTest, ALinkLostDuringPlayExitsWithTheLinkErrorsCode) {
     EXPECT_EQ(run.exitCode, 19); // 10 + 9, "Error reading from port"
     EXPECT_EQ(run.out, R"({"command":"play","error":{"kind":"link","code":9,"text":)"
                        R"x("greska veze 9: Error reading from port ()x" +
-                           sim.device() + R"x(: hung up)"}})x" + "\n");
+                           sim.device() +
+                           R"x(: veza je prekinuta (uredjaj je iskljucen ili izvucen)); )x"
+                           R"x(uradjeno 3 / 21"}})x" + "\n");
     sim.reap();
     std::filesystem::remove(transcript);
     std::filesystem::remove(backup);

@@ -79,6 +79,38 @@ TEST(TranscriptPlayTest, RepliesDifferOnlyWhereTheirBytesDoUnlessComparedByForm)
          0,
          "",
          ""},
+        {"the name, a text field, under CODE:*",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OPasulj\n8900\t2\x1F",
+         {{"$o", "*"}},
+         0,
+         "",
+         ""},
+        {"the name ignored by its own name",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OPasulj\n8900\t2\x1F",
+         {{"$o", "name"}},
+         0,
+         "",
+         ""},
+        {"the name still counts when only the price is ignored",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OPasulj\n8900\t2\x1F",
+         {{"$o", "price"}},
+         5,
+         "0x4B 'K'",
+         "0x50 'P'"},
+        {"an ignored text field keeps its terminator",
+         "$oJabuke\n4\x1F",
+         "$OKrompir\n8900\t2\x1F",
+         "$OKrompir8900\t2\x1F",
+         {{"$o", "*"}},
+         12,
+         "0x0A",
+         "0x38 '8'"},
         {"an ignored field of another code still counts",
          "$oJabuke\n4\x1F",
          "$OKrompir\n8900\t",
@@ -164,6 +196,32 @@ TEST(TranscriptPlayTest, OnlyRequestFramesArePlayedAndEachKeepsItsReply) {
 TEST(TranscriptPlayTest, ATranscriptWithoutRequestsCannotBePlayed) {
     std::istringstream text("1 > 05\n2 < 41\n");
     EXPECT_EQ(playScriptOf(readTranscript(text)).error, "the transcript holds no request");
+}
+
+// A field named by mistake would silently compare everything; the user is told instead.
+TEST(TranscriptPlayTest, AnIgnoredFieldMustNameWhatAReplyHolds) {
+    struct Case {
+        IgnoredField field;
+        std::string problem; // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"$o", "*"}, ""},
+        {{"$o", "name"}, ""},
+        {{"$c", "hour"}, ""},
+        {{"$v", "rate9"}, ""},
+        {{"zz", "top"}, "--ignore zz:top: no command has the code zz"},
+        {{"zz", "*"}, "--ignore zz:*: no command has the code zz"},
+        {{"$o", "top"},
+         "--ignore $o:top: the reply to $o has no field top (its fields: name, price, taxRate, "
+         "unit, extra1, extra2)"},
+        {{"$o", "mode"},
+         "--ignore $o:mode: the reply to $o has no field mode (its fields: name, "
+         "price, taxRate, unit, extra1, extra2)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.field.code + ":" + row.field.field);
+        EXPECT_EQ(ignoredFieldProblem(row.field), row.problem);
+    }
 }
 
 TEST(TranscriptPlayTest, AnIgnoredFieldIsCodeColonField) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,13 +128,18 @@ struct ConnectCase {
     // Where DRAVLIN_COM9 points: a missing device, or a pseudo-terminal nobody answers on.
     bool onPseudoTerminal;
     int errorId;
+    // What follows the identifier's text: the device, then why; empty when nothing does.
+    const char* cause;
 };
 
 const ConnectCase kFailedConnections[] = {
-    {"a missing device", 9, 19200, false, -dravlin::kErrorOpeningPort},
-    {"port 0", 0, 19200, false, DRAVLIN_ERROR_BAD_ARGUMENT},
-    {"a bit rate no port has", 9, 12345, true, -dravlin::kErrorApplyingSettings},
-    {"a register that does not answer", 9, 19200, true, -dravlin::kErrorTimeout},
+    {"a missing device", 9, 19200, false, -dravlin::kErrorOpeningPort,
+     "DEVICE: uredjaj ne postoji (adapter nije prikljucen, ili je ime pogresno)"},
+    {"port 0", 0, 19200, false, DRAVLIN_ERROR_BAD_ARGUMENT, ""},
+    {"a bit rate no port has", 9, 12345, true, -dravlin::kErrorApplyingSettings,
+     "DEVICE: no such line (12345 baud, 8 data bits)"},
+    {"a register that does not answer", 9, 19200, true, -dravlin::kErrorTimeout,
+     "no answer to the log-on"},
 };
 
 } // namespace
@@ -174,10 +182,35 @@ TEST_F(DriverOfflineTest, AConnectionThatFailsSaysWhyAndLeavesTheLibraryUnconnec
         ::setenv("DRAVLIN_COM9",
                  c.onPseudoTerminal ? silentLine.slavePath().c_str() : "/nonexistent/ttyDravlin",
                  1);
+        const std::string device =
+            c.onPseudoTerminal ? silentLine.slavePath() : "/nonexistent/ttyDravlin";
         EXPECT_EQ(DravlinConnect(c.port, c.bitRate), 0);
         EXPECT_EQ(DravlinGetLastErrorID(), c.errorId);
-        EXPECT_EQ(DravlinGetLastErrorMsg(), expectedText(c.errorId));
+        // The text starts as the identifier's own and names the device and the cause.
+        std::string cause = c.cause;
+        if (const auto at = cause.find("DEVICE"); at != std::string::npos) {
+            cause.replace(at, 6, device);
+        }
+        EXPECT_EQ(DravlinGetLastErrorMsg(),
+                  expectedText(c.errorId) + (cause.empty() ? "" : ": " + cause));
         EXPECT_EQ(DravlinSubtotal(), 0);
         EXPECT_EQ(DravlinGetLastErrorID(), DRAVLIN_ERROR_NOT_CONNECTED);
     }
+}
+
+// A port another program holds (it took the lock, as every program of ours does): the text says
+// so, after the device's name.
+TEST_F(DriverOfflineTest, APortAnotherProgramHoldsIsSaidToBeInUse) {
+    PtyPair line;
+    ::setenv("DRAVLIN_COM9", line.slavePath().c_str(), 1);
+    const int holder = ::open(line.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(DravlinConnect(9, 19200), 0);
+    EXPECT_EQ(DravlinGetLastErrorID(), -dravlin::kErrorOpeningPort);
+    EXPECT_EQ(std::string(DravlinGetLastErrorMsg()),
+              expectedText(-dravlin::kErrorOpeningPort) + ": " + line.slavePath() +
+                  ": port se vec koristi u drugom programu (zatvorite taj program, pa pokusajte "
+                  "ponovo)");
+    ::close(holder);
 }

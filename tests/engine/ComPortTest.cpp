@@ -173,7 +173,9 @@ TEST_F(ComPortOnPty, AHungUpDeviceFailsEveryCallAndSaysItIsLost) {
             ADD_FAILURE() << c.call << " went through";
         } catch (const CommError& e) {
             EXPECT_EQ(e.code, c.code) << c.call;
-            EXPECT_EQ(e.detail, pty.slavePath() + ": hung up") << c.call;
+            EXPECT_EQ(e.detail, pty.slavePath() +
+                                    ": veza je prekinuta (uredjaj je iskljucen ili izvucen)")
+                << c.call;
         }
         EXPECT_TRUE(port.deviceLost()) << c.call;
     }
@@ -352,7 +354,9 @@ TEST(ComPortOpen, RefusedOpensSayWhy) {
         {EBUSY, "port se vec koristi u drugom programu (zatvorite taj program, pa pokusajte "
                 "ponovo)"},
         {ENXIO, "uredjaj ne postoji (adapter nije prikljucen, ili je ime pogresno)"},
-        {EIO, "Input/output error"},
+        // The common system reasons in the workbench's words, the rare ones in the system's.
+        {EIO, "greska pri citanju ili pisanju (uredjaj ne radi ispravno ili je izvucen)"},
+        {ELOOP, "Too many levels of symbolic links"},
     };
     ::setenv("DRAVLIN_COM8", "/dev/ttyUSB0", 1);
     for (const auto& c : cases) {

@@ -127,6 +127,31 @@ TEST_F(PortMapFile, AHandEditedFileCountsWhatItCanAndNamesTheRest) {
                               }));
 }
 
+// A note after the device is the person's, never part of the path: every program reads the map
+// through this one reader.
+TEST_F(PortMapFile, AHashAfterTheDeviceStartsAComment) {
+    writeMap("COM1 = /dev/pts/2   # emulator\n"
+             "COM2 = /dev/ttyUSB0# no space before\n"
+             "COM3 =   # only a note\n"
+             "COM4 = tcp://127.0.0.1:4001 # over the network\n"
+             "COM5 = /dev/my adapter\t#\ttab\n");
+    const PortMap map = PortMap::load(file);
+    EXPECT_EQ(map.device(1), "/dev/pts/2");
+    EXPECT_EQ(map.device(2), "/dev/ttyUSB0");
+    EXPECT_EQ(map.device(3), "");
+    EXPECT_EQ(map.device(4), "tcp://127.0.0.1:4001");
+    EXPECT_EQ(map.device(5), "/dev/my adapter");
+    EXPECT_EQ(map.problems(), (std::vector<std::string>{"line 3: no device after '='"}));
+    EXPECT_EQ(resolvePortDevice(1), "/dev/pts/2");
+
+    // A port chosen again keeps its note.
+    PortMap changed = PortMap::load(file);
+    changed.setDevice(1, "/dev/pts/7");
+    EXPECT_EQ(changed.save(file), "");
+    EXPECT_EQ(readMap().substr(0, readMap().find('\n')), "COM1 = /dev/pts/7   # emulator");
+    EXPECT_EQ(resolvePortDevice(1), "/dev/pts/7");
+}
+
 TEST_F(PortMapFile, AMissingFileIsAnEmptyMap) {
     const PortMap map = PortMap::load(file);
     EXPECT_EQ(map.device(1), "");

@@ -133,7 +133,36 @@ private slots:
                                            "the log-on) ***"));
         QCOMPARE(window.monitor().findChild<QPushButton*>("sendButton")->isEnabled(), loggedOn);
         QCOMPARE(window.monitor().findChild<QPushButton*>("clearButton")->isEnabled(), loggedOn);
-        QVERIFY(shell.prompts.prompts.empty());
+        // A failed "Povezi" says why in a message the user closes, the cause whole: the pane
+        // cuts it at its width. Nothing of a command was sent, so nothing "stays sent".
+        if (loggedOn) {
+            QVERIFY(shell.prompts.prompts.empty());
+        } else {
+            QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+            QCOMPARE(shell.prompts.prompts[0].text,
+                     QStringLiteral("Povezivanje sa kasom nije uspelo: kasa ne odgovara (isteklo "
+                                    "je vreme cekanja; proverite da li je kasa ukljucena i kabl "
+                                    "prikljucen) [kod 10].\nUzrok: no answer to the log-on\n"
+                                    "Proverite podesavanja (Konekcija > Podesavanja), pa "
+                                    "pokusajte ponovo."));
+        }
+    }
+
+    // A port that cannot be opened: the box names the port and gives the system's reason in the
+    // workbench's words.
+    void aPortThatCannotBeOpenedSaysWhyInTheBox() {
+        const ScopedVariable device("DRAVLIN_COM1", "/dev/dravlin-no-such-device");
+        ShellFixture shell(CTesterMainDlg::comPortFactory());
+        shell.choose(command::Connect);
+        QVERIFY(!shell.window->isConnected());
+        QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
+        QCOMPARE(shell.prompts.prompts[0].text,
+                 QStringLiteral("Povezivanje sa kasom nije uspelo: port COM1 "
+                                "(/dev/dravlin-no-such-device) se ne moze otvoriti [kod 1].\n"
+                                "Uzrok: /dev/dravlin-no-such-device: uredjaj ne postoji (adapter "
+                                "nije prikljucen, ili je ime pogresno)\n"
+                                "Proverite podesavanja (Konekcija > Podesavanja), pa pokusajte "
+                                "ponovo."));
     }
 
     void failedAttemptIsReleasedAndTheNextTryGetsANewLink() {
@@ -347,6 +376,49 @@ private slots:
         QCOMPARE(
             path.describeCause(detailed),
             QStringLiteral("port se ne moze otvoriti [kod 1] (/dev/ttyUSB0: Permission denied)"));
+    }
+
+    // "...ono sto je vec poslato ostaje" only where the failed action had written to the line.
+    void theClosingLineSaysWhetherAnythingWasSent() {
+        std::uint64_t sent = 0;
+        ErrorPath path;
+        path.setSentCounter([&sent] { return sent; });
+        RecordingPrompts prompts;
+        const QString stays =
+            QStringLiteral("\nAkcija je prekinuta; ono sto je vec poslato ostaje.");
+        const QString none = QStringLiteral("\nAkcija je prekinuta; kasi nije nista poslato.");
+        const struct {
+            const char* what;
+            bool sends;
+            std::function<void()> fail;
+            QString closing;
+        } cases[] = {
+            {"not connected", false, [] { throw dravlin::CommError{dravlin::kErrorNotConnected}; },
+             none},
+            {"a timeout after the request", true,
+             [] { throw dravlin::CommError{dravlin::kErrorTimeout}; }, stays},
+            {"a text refused first", false,
+             [] {
+                 throw dravlin::TextFieldError{"tekst", 0x5C};
+             },
+             none},
+            {"a text refused after earlier commands", true,
+             [] {
+                 throw dravlin::TextFieldError{"tekst", 0x5C};
+             },
+             stays},
+        };
+        for (const auto& c : cases) {
+            prompts.prompts.clear();
+            QVERIFY(!runGuarded(prompts, path, nullptr, [&] {
+                if (c.sends) {
+                    ++sent;
+                }
+                c.fail();
+            }));
+            QCOMPARE(prompts.prompts.size(), std::size_t{1});
+            QVERIFY2(prompts.prompts[0].text.endsWith(c.closing), c.what);
+        }
     }
 
     // Set to nothing, the variable is no device name: COM1 is the first serial port.

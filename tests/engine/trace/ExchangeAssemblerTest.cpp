@@ -286,6 +286,31 @@ TEST_F(AssemblerOnSession, ALostRequestEndsAsTheLinkErrorTheEngineGaveUpWith) {
     EXPECT_EQ(ExchangeAssembler::busyText(rows[1]).rfind("waiting ", 0), 0u);
 }
 
+// A device that goes away while the line is idle fails the next command before any byte of it
+// crosses: the loss is still a row, after the last good exchange.
+TEST(ExchangeAssemblerTest, ALinkLostWithNothingOpenIsARowOfItsOwn) {
+    std::vector<ExchangeRecord> rows;
+    ExchangeAssembler assembler([&rows](const ExchangeRecord& row, bool added) {
+        if (added) {
+            rows.push_back(row);
+        } else {
+            rows[row.sequence - 1] = row;
+        }
+    });
+    assembler.take({0, LineDirection::Sent, wrapFrame("$c")});
+    assembler.take({30, LineDirection::Received, wrapFrame("$C26\x1F")});
+    assembler.noteLinkError(kErrorWriting, 5000);
+    // No session at all is no failure of the line.
+    assembler.noteLinkError(kErrorNotConnected, 6000);
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].outcome, ExchangeOutcome::Done);
+    EXPECT_EQ(rows[1].kind, ExchangeKind::Loss);
+    EXPECT_EQ(rows[1].outcome, ExchangeOutcome::LinkError);
+    EXPECT_EQ(rows[1].errorCode, kErrorWriting);
+    EXPECT_EQ(rows[1].startMs, 5000);
+}
+
 TEST_F(AssemblerOnSession, ARequestWithNoReplyIsClosedByTheNextOne) {
     int frames = 0;
     register_->onWrite = [&frames](const std::string& text, ScriptedLink& line) {

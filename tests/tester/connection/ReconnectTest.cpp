@@ -3,6 +3,9 @@
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
 #include "monitor/CConnectionMonitorDlg.h"
+#include "protocol/ExchangeFormat.h"
+#include "protocol/ExchangeModel.h"
+#include "protocol/ProtocolLog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,6 +54,15 @@ private slots:
         QVERIFY2(prompts[0].text.contains("uredjaj COM1 (" + QString::fromLocal8Bit(gone.device()) +
                                           ") vise nije prikljucen"),
                  qPrintable(prompts[0].text));
+        // The loss between two commands is a row of the protocol view, the last one, and one that
+        // "Samo odbijeno i greske" shows.
+        const ExchangeModel& rows = shell.window->protocolLog().model();
+        QVERIFY(rows.rowCount() > 0);
+        const QStringList loss = rows.shownTexts(rows.rowCount() - 1);
+        QCOMPARE(loss[exchangeColumn::Command], QString("link lost"));
+        QVERIFY2(loss[exchangeColumn::Outcome].startsWith("link error "),
+                 qPrintable(loss[exchangeColumn::Outcome]));
+        QVERIFY(isProblem(rows.shownRow(rows.rowCount() - 1)));
         // The raw send follows the other register actions: nothing to send on.
         QVERIFY(!send->isEnabled());
         QCOMPARE(shell.popupsEnabled(), ShellFixture::atStart());

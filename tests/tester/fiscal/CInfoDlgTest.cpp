@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
         QCOMPARE(shell.prompts.prompts[0].text,
                  QStringLiteral("Tekst nije poslat kasi: tekst info stampe sadrzi nedozvoljen znak "
-                                "0x5C.\nAkcija je prekinuta; ono sto je vec poslato ostaje."));
+                                "0x5C.\nAkcija je prekinuta; kasi nije nista poslato."));
         QVERIFY(shell.prompts.prompts[0].owner == shell.screen.get());
         QCOMPARE(shell.edit("textEdit")->text(), QStringLiteral("C:\\kasa"));
     }

@@ -145,6 +145,10 @@ private slots:
         shell.prompts.fileAnswers = {savedPicture(folder, size.width(), size.height(), "a.png")};
         openGraphics(shell, [&](CGrafikaDlg& screen) {
             screen.setVisible(true);
+            // Low on the screen, where a window that grows downwards runs off it.
+            const QRect room = screen.screen()->availableGeometry();
+            screen.move(room.left() + room.width() / 2,
+                        room.bottom() - screen.frameGeometry().height());
             click(screen, "loadButton");
             QCoreApplication::processEvents();
             QCOMPARE(screen.shownPicture().size(), size);
@@ -159,9 +163,15 @@ private slots:
             // What is hidden is exactly what the bars reach.
             QVERIFY(area->viewport()->height() + down->maximum() >= size.height());
             QVERIFY(area->viewport()->width() + across->maximum() >= size.width());
-            // The window stays on the screen.
-            const QSize room = screen.screen()->availableGeometry().size();
-            QVERIFY(screen.width() <= room.width() && screen.height() <= room.height());
+            // The whole window stays on the screen: moved, then scrolled.
+            QVERIFY2(room.contains(screen.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                    .arg(screen.frameGeometry().x())
+                                    .arg(screen.frameGeometry().y())
+                                    .arg(screen.frameGeometry().width())
+                                    .arg(screen.frameGeometry().height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
         });
     }
 

@@ -13,8 +13,10 @@
 #include "protocol/ExchangeFormat.h"
 #include "protocol/ProtocolLog.h"
 #include "protocol/ProtocolPlacement.h"
+#include "screens/CProgressUnivDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -361,29 +363,134 @@ private slots:
         QCOMPARE(view.pos(), QPoint(40, 30));
     }
 
-    // Right of the monitor, else below it, else left of it; never off the screen.
+    // Ctrl+P from a modal screen that has the focus, and from the progress window of a long
+    // operation, where the menu's shortcut is blocked.
+    void ctrlPOpensTheViewFromAnyWindow() {
+        ShellFixture shell;
+        CProtocolDlg& view = shell.window->protocolView();
+        QDialog screen;
+        screen.setWindowModality(Qt::ApplicationModal);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keyClick(&screen, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(view.isVisible());
+        screen.hide();
+        view.hide();
+
+        QWidget* progressWindow = &shell.window->progress();
+        progressWindow->setWindowModality(Qt::ApplicationModal);
+        progressWindow->show();
+        QTest::keyClick(progressWindow, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(view.isVisible());
+        progressWindow->hide();
+        // The button's own promise, checked against what it does: it names the one place it
+        // does not work.
+        const QString tip =
+            shell.window->monitor().findChild<QPushButton*>("protocolButton")->toolTip();
+        QVERIFY(tip.contains("Ctrl+P") && tip.contains("dugme ne radi dok traje duga operacija"));
+    }
+
+    // Right of the monitor and the main window, else below them, else left of them, else above;
+    // never off the screen, never over the main window while there is room beside it.
     void opensBesideTheMonitor_data() {
         QTest::addColumn<QRect>("monitor");
+        QTest::addColumn<QRect>("mainWindow");
         QTest::addColumn<QRect>("room");
         QTest::addColumn<QRect>("place");
+        const QRect none;
         QTest::newRow("right, wide screen")
-            << QRect(700, 200, 600, 560) << QRect(0, 0, 2700, 1400) << QRect(1312, 200, 1280, 600);
+            << QRect(700, 200, 600, 560) << none << QRect(0, 0, 2700, 1400)
+            << QRect(1312, 200, 1280, 600);
         QTest::newRow("right, narrowed to the screen")
-            << QRect(700, 200, 600, 560) << QRect(0, 0, 1920, 1040) << QRect(1312, 200, 608, 600);
-        QTest::newRow("right, lowered to the screen")
-            << QRect(700, 700, 600, 300) << QRect(0, 0, 1920, 1040) << QRect(1312, 700, 608, 340);
-        QTest::newRow("below") << QRect(1300, 0, 600, 500) << QRect(0, 0, 1920, 1080)
+            << QRect(700, 200, 600, 560) << none << QRect(0, 0, 1920, 1040)
+            << QRect(1312, 200, 608, 600);
+        QTest::newRow("right, moved up to keep its height")
+            << QRect(700, 700, 600, 300) << none << QRect(0, 0, 1920, 1040)
+            << QRect(1312, 440, 608, 600);
+        QTest::newRow("below") << QRect(1300, 0, 600, 500) << none << QRect(0, 0, 1920, 1080)
                                << QRect(640, 512, 1280, 568);
-        QTest::newRow("left, over the main window")
-            << QRect(1300, 200, 600, 800) << QRect(0, 0, 1920, 1040) << QRect(8, 200, 1280, 600);
+        QTest::newRow("left") << QRect(1300, 200, 600, 800) << none << QRect(0, 0, 1920, 1040)
+                              << QRect(8, 200, 1280, 600);
+        QTest::newRow("left of the main window, not over it")
+            << QRect(1300, 200, 600, 800) << QRect(700, 200, 588, 560) << QRect(0, 0, 1920, 1040)
+            << QRect(0, 200, 688, 600);
+        QTest::newRow("left of the monitor, above the main window")
+            << QRect(700, 700, 600, 300) << QRect(100, 700, 588, 300) << QRect(0, 0, 1300, 1000)
+            << QRect(0, 88, 688, 600);
+        QTest::newRow("above both") << QRect(100, 700, 1100, 300) << QRect(0, 700, 88, 300)
+                                    << QRect(0, 0, 1300, 1000) << QRect(20, 88, 1280, 600);
         QTest::newRow("a small screen")
-            << QRect(200, 0, 600, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+            << QRect(200, 0, 600, 600) << none << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
     }
     void opensBesideTheMonitor() {
         QFETCH(QRect, monitor);
+        QFETCH(QRect, mainWindow);
         QFETCH(QRect, room);
         QFETCH(QRect, place);
-        QCOMPARE(protocolPlace(monitor, room, QSize(1280, 600)), place);
+        const QList<QRect> others = mainWindow.isNull() ? QList<QRect>{} : QList<QRect>{mainWindow};
+        QCOMPARE(protocolPlace(monitor, others, room, QSize(1280, 600)), place);
+    }
+
+    // The program's own windows as they first stand on two common screens: on 1920x1080 and on
+    // 1366x768 the view opens clear of the main window and the monitor (under the main window,
+    // left of the monitor); on a 1024x600 netbook, where they leave no room, it covers the least
+    // any place of its size could.
+    void firstPlacementWithTheRealWindows_data() {
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<bool>("roomBeside");
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << true;
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << true;
+        QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << false;
+    }
+    void firstPlacementWithTheRealWindows() {
+        QFETCH(QRect, room);
+        QFETCH(bool, roomBeside);
+        ShellFixture shell;
+        shell.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
+        const QSize decoration = QSize(2, 30); // a window manager's frame around each dialog
+        const QSize mainSize = shell.window->frameGeometry().size() + decoration;
+        const QSize monitorSize = shell.window->monitor().size() + decoration;
+        const QSize wanted = shell.window->protocolView().size() + decoration;
+        QVERIFY2(
+            mainSize.width() > 200 && monitorSize.width() > 400,
+            qPrintable(QStringLiteral("%1 %2").arg(mainSize.width()).arg(monitorSize.width())));
+
+        const auto [mainWindow, monitor] =
+            shellPlaces(QRect(QPoint(0, 0), mainSize), monitorSize, room);
+        QVERIFY(!mainWindow.intersects(monitor));
+        CProtocolDlg& view = shell.window->protocolView();
+        const QRect place =
+            protocolPlace(monitor, {mainWindow}, room, wanted, view.minimumSizeHint() + decoration);
+        QVERIFY(room.contains(place));
+        const QList<QRect> windows{mainWindow, monitor};
+        if (roomBeside) {
+            QVERIFY2(!place.intersects(mainWindow) && !place.intersects(monitor),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(place.x())
+                                    .arg(place.y())
+                                    .arg(place.width())
+                                    .arg(place.height())));
+            // The view takes that size as it is, and its search box keeps a usable width.
+            view.resize(place.size() - decoration);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QCOMPARE(view.size(), place.size() - decoration);
+            QVERIFY2(
+                view.findChild<QLineEdit*>("searchEdit")->width() >= 200,
+                qPrintable(QString::number(view.findChild<QLineEdit*>("searchEdit")->width())));
+            return;
+        }
+        // The oracle: every place of that size on the screen, pixel by pixel.
+        QCOMPARE(place.size(), wanted.boundedTo(room.size()));
+        qint64 least = coveredArea(place, windows);
+        for (int y = room.top(); y + place.height() <= room.bottom() + 1; ++y) {
+            for (int x = room.left(); x + place.width() <= room.right() + 1; ++x) {
+                least = std::min(least, coveredArea(QRect(QPoint(x, y), place.size()), windows));
+            }
+        }
+        QCOMPARE(coveredArea(place, windows), least);
+        QVERIFY(least > 0);
     }
 
     void opensFromTheMenuAndFollowsTheShellsLine() {

@@ -4,6 +4,7 @@
 #include "screens/CProgressUnivDlg.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 class ProgressTest : public QObject {
@@ -44,6 +45,26 @@ private slots:
         QVERIFY(progress.isVisible());
         progress.onProgress(100);
         QVERIFY(!progress.isVisible());
+    }
+
+    // "Prekini" is taken at once, and the window says so while the command in progress ends; the
+    // next operation starts with the button as it was.
+    void aStopShowsAtOnceThatItWasTaken() {
+        ShellFixture shell;
+        CProgressUnivDlg& progress = shell.window->progress();
+        progress.clearStop();
+        progress.onProgress(-1);
+        auto* stop = progress.findChild<QPushButton*>("stopButton");
+        QCOMPARE(stop->text(), QString("Prekini"));
+        QVERIFY(stop->isEnabled());
+        stop->click();
+        QVERIFY(progress.stopRequested());
+        QCOMPARE(stop->text(), QString("Prekida se..."));
+        QVERIFY(!stop->isEnabled());
+        progress.onProgress(100);
+        progress.clearStop();
+        QCOMPARE(stop->text(), QString("Prekini"));
+        QVERIFY(stop->isEnabled());
     }
 
     // Steps as the memory read reports them, through the session's progress hook.
