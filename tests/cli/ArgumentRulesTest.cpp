@@ -61,7 +61,8 @@ TEST(ArgumentRulesTest, EveryFormOfAPercentageIsTakenAndWrittenExactly) {
     ASSERT_EQ(
         runCli({"--port", sim.device(), "rates", "write", "20", "8,5", "0.01", "10"}).exitCode, 0);
     const CliRun read = runCli({"--port", sim.device(), "rates", "read"});
-    EXPECT_EQ(read.out, "20.00  8.50  0.01  10.00  0.00  0.00  0.00  0.00  0.00\n");
+    EXPECT_EQ(read.out,
+              "A 20.00  G 8.50  D 0.01  Dj 10.00  E 0.00  Z 0.00  I 0.00  J 0.00  K 0.00\n");
 }
 
 // Windows-1250 has no byte for these: the text is refused by name, never sent as "?".
@@ -134,7 +135,8 @@ TEST(ArgumentRulesTest, EveryOtherNumberIsReadExactly) {
     for (const char* port : {"COM1e1", "COM+1", "COM0", "COM100", "COM1.0"}) {
         cases.push_back(
             {{"--port", port, "status"},
-             std::string("--port takes COM1..COM99 or a device path, not \"") + port + "\""});
+             std::string("--port takes COM1..COM99, a device path or a network address, not \"") +
+                 port + "\""});
     }
     for (const char* area : {"1.0", "-1", "4", "+2"}) {
         cases.push_back({{"memory", area, "dump.bin"},

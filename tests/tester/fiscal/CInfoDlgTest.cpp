@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
         QCOMPARE(shell.prompts.prompts[0].text,
                  QStringLiteral("Tekst nije poslat kasi: tekst info stampe sadrzi ") + named +
-                     QStringLiteral(".\nAkcija je prekinuta; ono sto je vec poslato ostaje."));
+                     QStringLiteral(".\nAkcija je prekinuta; kasi nije nista poslato."));
         QCOMPARE(shell.edit("textEdit")->text(), text);
     }
 

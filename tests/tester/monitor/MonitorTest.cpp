@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
         QCOMPARE(shell.prompts.prompts[0].text,
                  QStringLiteral("Tekst nije poslat kasi: komanda sadrzi nedozvoljen znak %1."
-                                "\nAkcija je prekinuta; ono sto je vec poslato ostaje.")
+                                "\nAkcija je prekinuta; kasi nije nista poslato.")
                      .arg(refused));
         QCOMPARE(shell.commandEdit()->text(), command);
     }
