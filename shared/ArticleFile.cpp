@@ -1,6 +1,7 @@
 #include "ArticleFile.h"
 
 #include "Amount.h"
+#include "NamedRecordFile.h"
 #include "Text.h"
 
 namespace dravlin {
@@ -21,28 +22,7 @@ ArticleRecord articleFrom(std::string_view piece) {
 
 bool readArticleFile(const std::string& path, std::vector<ArticleRecord>& records,
                      std::vector<RefusedLine>* refused) {
-    std::vector<ArticleRecord> read;
-    std::vector<RefusedLine> left;
-    if (!forEachTextPiece(
-            path,
-            [&](std::string_view piece, int line) {
-                ArticleRecord record = articleFrom(piece);
-                if (std::string why = unsendableName(record.name); !why.empty()) {
-                    left.push_back({line, std::move(why)});
-                } else {
-                    read.push_back(std::move(record));
-                }
-            },
-            [&](int line, std::string reason) {
-                left.push_back({line, std::move(reason)});
-            })) {
-        return false;
-    }
-    records = std::move(read);
-    if (refused != nullptr) {
-        *refused = std::move(left);
-    }
-    return true;
+    return readNamedRecords(path, articleFrom, records, refused);
 }
 
 std::string articleFileOpenMessage(const std::string& fullPath) {

@@ -1,6 +1,7 @@
 #include "ProductFile.h"
 
 #include "Amount.h"
+#include "NamedRecordFile.h"
 #include "Text.h"
 #include "TextModeFile.h"
 
@@ -32,28 +33,7 @@ ProductRecord recordFrom(std::string_view line) {
 
 bool loadProductFile(std::vector<ProductRecord>& products, const std::string& path,
                      std::vector<RefusedLine>* refused) {
-    std::vector<ProductRecord> read;
-    std::vector<RefusedLine> left;
-    if (!forEachTextPiece(
-            path,
-            [&](std::string_view piece, int line) {
-                ProductRecord record = recordFrom(piece);
-                if (std::string why = unsendableName(record.name); !why.empty()) {
-                    left.push_back({line, std::move(why)});
-                } else {
-                    read.push_back(std::move(record));
-                }
-            },
-            [&](int line, std::string reason) {
-                left.push_back({line, std::move(reason)});
-            })) {
-        return false;
-    }
-    products = std::move(read);
-    if (refused != nullptr) {
-        *refused = std::move(left);
-    }
-    return true;
+    return readNamedRecords(path, recordFrom, products, refused);
 }
 
 std::string productFileOpenMessage(const std::string& path) {
