@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "PellandorIcon.h"
 #include "QtDemoPrompts.h"
+#include "QtTextsSerbian.h"
 #include "SaleStartup.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     application.setWindowIcon(pellandorIcon());
+    installSerbianQtTexts(application);
 
     QtDemoPrompts prompts;
     CSaleDlg screen(prompts);

@@ -1,5 +1,7 @@
 #include "CTesterApp.h"
 
+#include "QtTextsSerbian.h"
+
 #include "CTesterMainDlg.h"
 #include "screens/QtPrompts.h"
 
@@ -48,6 +50,7 @@ bool CTesterApp::answerWithoutDisplay(int& argc, char** argv) {
 
 CTesterApp::CTesterApp(int& argc, char** argv) : application_(argc, argv) {
     nameTheProgram();
+    installSerbianQtTexts(application_);
 }
 
 int CTesterApp::run() {
