@@ -9,7 +9,9 @@
 #include "Frame.h"
 #include "FuzzInput.h"
 #include "ScriptedLink.h"
+#include "TextField.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dravlin::EcrSession session{&link, clock};
     const dravlin::ParamList params{{"1", dravlin::ParamKind::UnitTerminated},
                                     {"Hleb", dravlin::ParamKind::LineTerminated}};
+    // A code that could end or restart its frame is refused before anything is written.
+    if (!std::all_of(code.begin(), code.end(), dravlin::isRawRequestByte)) {
+        bool refused = false;
+        try {
+            read ? session.executeRead(code, params) : session.execute(code, params);
+        } catch (const dravlin::TextFieldError&) {
+            refused = true;
+        }
+        fuzz::require(refused && link.writes.empty());
+        return 0;
+    }
     try {
         const std::string reply =
             read ? session.executeRead(code, params) : session.execute(code, params);
