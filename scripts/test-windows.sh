@@ -74,6 +74,8 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j "$(nproc)" --target dravlin-sim
 sim=$native/simulator/dravlin-sim
+# The emulator hangs up after the C program's last reply; the program counts its replies.
+sales_replies=$(sed -n 's/^#define DRIVER_SALES_REPLIES \([0-9]*\).*/\1/p' tests/driver/DriverOnSimSales.h)
 
 bin_of() {
   case "$1" in
@@ -202,7 +204,7 @@ for arch in "${run_archs[@]}"; do
   echo "== Windows $arch: a C point of sale on Dravlin.dll, against dravlin-sim"
   roll=$work/roll-$arch.txt
   # It hangs up after the payment's reply, for the failing call that ends the program.
-  start_sim --roll "$roll" --hangup-after 5
+  start_sim --roll "$roll" --hangup-after "$sales_replies"
   # As a shop would: the program and the one DLL users take, alone in a folder.
   pos=$work/pos-$arch
   mkdir -p "$pos"
@@ -221,7 +223,7 @@ for arch in "${run_archs[@]}"; do
   if [ "$arch" = x86_64 ]; then
     echo "== Windows $arch: the same point of sale over TCP (Winsock) to dravlin-sim's listener"
     roll=$work/roll-net-$arch.txt
-    start_sim --roll "$roll" --hangup-after 5 --listen 127.0.0.1:0
+    start_sim --roll "$roll" --hangup-after "$sales_replies" --listen 127.0.0.1:0
     address=$(sed -n 's/^DRAVLIN_COM1=//p' "$work/sim.log")
     DRAVLIN_COM1=$address run_wine "$arch" 120 "$pos/driver_on_sim.exe"
     timeout 30 tail --pid="$sim_pid" -f /dev/null
