@@ -58,7 +58,7 @@ void loadProducts(benchmark::State& state) {
     const std::string& file = productFile(static_cast<int>(state.range(0)));
     std::vector<dravlin::ProductRecord> products;
     for (auto _ : state) {
-        dravlin::loadProductFile(products, file);
+        dravlin::loadProductFile(file, products);
         benchmark::DoNotOptimize(products.data());
     }
     perProduct(state);
@@ -66,7 +66,7 @@ void loadProducts(benchmark::State& state) {
 
 void fillList(benchmark::State& state) {
     std::vector<dravlin::ProductRecord> products;
-    dravlin::loadProductFile(products, productFile(static_cast<int>(state.range(0))));
+    dravlin::loadProductFile(productFile(static_cast<int>(state.range(0))), products);
     ProductListModel model;
     for (auto _ : state) {
         model.setProducts(products);
@@ -76,7 +76,7 @@ void fillList(benchmark::State& state) {
 
 void filterList(benchmark::State& state) {
     std::vector<dravlin::ProductRecord> products;
-    dravlin::loadProductFile(products, productFile(static_cast<int>(state.range(0))));
+    dravlin::loadProductFile(productFile(static_cast<int>(state.range(0))), products);
     ProductListModel model;
     model.setProducts(products);
     for (auto _ : state) {

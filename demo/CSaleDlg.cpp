@@ -102,7 +102,7 @@ void CSaleDlg::addAboutEntry() {
 
 void CSaleDlg::loadProducts(const std::string& path) {
     std::vector<dravlin::RefusedLine> refused;
-    if (!dravlin::loadProductFile(products_, path, &refused)) {
+    if (!dravlin::loadProductFile(path, products_, &refused)) {
         prompts_.showMessage(decodeCp1250(dravlin::productFileOpenMessage(path)),
                              QString::fromLatin1(dravlin::kProductFileCaption));
     } else if (!refused.empty()) {

@@ -1,5 +1,7 @@
 #include "LibraryLoader.h"
 
+#include "WindowsSystemText.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -18,15 +20,7 @@ std::wstring wide(const std::string& utf8) {
 }
 
 std::string loaderError() {
-    const DWORD error = GetLastError();
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, text, sizeof text, nullptr);
-    std::string result(text, length);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
-        result.pop_back();
-    }
-    return result.empty() ? "loader error " + std::to_string(error) : result;
+    return dravlin::systemText(GetLastError());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ ProductRecord recordFrom(std::string_view line) {
 
 } // namespace
 
-bool loadProductFile(std::vector<ProductRecord>& products, const std::string& path,
+bool loadProductFile(const std::string& path, std::vector<ProductRecord>& products,
                      std::vector<RefusedLine>* refused) {
     return readNamedRecords(path, recordFrom, products, refused);
 }

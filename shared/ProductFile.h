@@ -28,8 +28,7 @@ inline constexpr const char* kProductFileCaption = kFileErrorCaption;
 // ending the piece's text (forEachTextPiece). A read error ends the list where it happened. A
 // piece whose name could never be sent (unsendableName; a line without TAB keeps its line end in
 // the name) is left out and goes to refused, which the caller should show.
-bool loadProductFile(std::vector<ProductRecord>& products,
-                     const std::string& path = kProductFilePath,
+bool loadProductFile(const std::string& path, std::vector<ProductRecord>& products,
                      std::vector<RefusedLine>* refused = nullptr);
 
 // The text shown when loadProductFile returns false.

@@ -165,26 +165,28 @@ std::string readableValue(const DecodedField& field) {
     return field.value;
 }
 
-std::string joinFields(const std::vector<DecodedField>& fields, const std::string (&marks)[3]) {
+const TerminatorMarks kTerminatorMarks = {"\u25AA", "\u21B5", "\u2192"};
+
+std::string terminatorMark(char terminator, const TerminatorMarks& marks) {
+    switch (terminator) {
+    case ctl::US:
+        return marks[0];
+    case ctl::LF:
+        return marks[1];
+    case ctl::TAB:
+        return marks[2];
+    default:
+        return {};
+    }
+}
+
+std::string joinFields(const std::vector<DecodedField>& fields, const TerminatorMarks& marks) {
     std::string text;
     for (const auto& field : fields) {
         if (!text.empty()) {
             text += ' ';
         }
-        text += readableValue(field);
-        switch (field.terminator) {
-        case ctl::US:
-            text += marks[0];
-            break;
-        case ctl::LF:
-            text += marks[1];
-            break;
-        case ctl::TAB:
-            text += marks[2];
-            break;
-        default:
-            break;
-        }
+        text += readableValue(field) + terminatorMark(field.terminator, marks);
     }
     return text;
 }

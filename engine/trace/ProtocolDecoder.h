@@ -60,8 +60,16 @@ DecodedReply decodeReply(const std::string& requestPayload, const std::string& r
 // "45.50"), everything else as it stands. Values that are not plain numbers stay as they came.
 std::string readableValue(const DecodedField& field);
 
-// Fields one after another, each followed by a visible mark for its terminator (mark[0] for US,
-// mark[1] for LF, mark[2] for TAB), separated by a space.
-std::string joinFields(const std::vector<DecodedField>& fields, const std::string (&marks)[3]);
+// How a field's end is shown, so that an empty field is not lost: mark[0] for US, mark[1] for LF,
+// mark[2] for TAB, nothing for any other byte.
+using TerminatorMarks = std::string[3];
+// The protocol view's and dravlin send's marks, in UTF-8: none of them is in Windows-1250, so a
+// mark is never a character of the text, and all are in the fonts a Linux desktop has.
+extern const TerminatorMarks kTerminatorMarks;
+std::string terminatorMark(char terminator, const TerminatorMarks& marks = kTerminatorMarks);
+
+// Fields one after another, each followed by its terminator's mark, separated by a space.
+std::string joinFields(const std::vector<DecodedField>& fields,
+                       const TerminatorMarks& marks = kTerminatorMarks);
 
 } // namespace dravlin

@@ -169,4 +169,26 @@ std::string describeByte(char c) {
     return text;
 }
 
+ByteDifference firstDifference(std::string_view expected, std::string_view received) {
+    ByteDifference found;
+    while (found.at < expected.size() && found.at < received.size() &&
+           expected[found.at] == received[found.at]) {
+        ++found.at;
+    }
+    const auto at = [&](std::string_view bytes) {
+        return found.at < bytes.size() ? describeByte(bytes[found.at]) : "the end of the frame";
+    };
+    found.expected = at(expected);
+    found.received = at(received);
+    return found;
+}
+
+std::string differsFromTranscript(std::size_t request, const std::string& code, int line,
+                                  std::size_t byte, const std::string& expected,
+                                  const std::string& received) {
+    return "request " + std::to_string(request) + " (" + code +
+           ") differs from the transcript's line " + std::to_string(line) + " at byte " +
+           std::to_string(byte) + ": expected " + expected + ", got " + received;
+}
+
 } // namespace dravlin

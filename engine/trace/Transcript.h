@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravlin {
@@ -60,5 +61,20 @@ TranscriptContent readTranscript(std::istream& in);
 // How a difference names a byte, alike on both ends of a replay: "0x30 '0'" for a printable byte,
 // "0x1F" otherwise.
 std::string describeByte(char c);
+
+// Where bytes first part from the recorded ones: at counts from 0; each side's byte there is in
+// describeByte's words, or "the end of the frame" past its end.
+struct ByteDifference {
+    std::size_t at = 0;
+    std::string expected;
+    std::string received;
+};
+ByteDifference firstDifference(std::string_view expected, std::string_view received);
+
+// "request 3 (P0) differs from the transcript's line 12 at byte 5: expected 0x30 '0', got 0x31
+// '1'": how both ends of a replay say that a request is not the recorded one.
+std::string differsFromTranscript(std::size_t request, const std::string& code, int line,
+                                  std::size_t byte, const std::string& expected,
+                                  const std::string& received);
 
 } // namespace dravlin

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// The register's texts are single bytes in Windows-1250 (Serbian Latin). This is the one place the
-// tester converts between them and QString; every byte value survives the round trip.
+// The register's texts are single bytes in Windows-1250 (Serbian Latin): how the Qt programs
+// convert between them and QString (Cp1250Text.h does it for UTF-8 in the programs without Qt).
+// Every byte value survives the round trip.
 
 // Each byte to its character; the five bytes the code page leaves unassigned (0x81, 0x83, 0x88,
 // 0x90, 0x98) become the control characters of the same number, as the platform decodes them.

@@ -10,7 +10,7 @@ namespace {
 
 dravlin::ClockRecord dayOf(const QDate& date) {
     dravlin::ClockRecord day;
-    day.year = date.year() - 2000;
+    day.year = date.year() - dravlin::kYearBase;
     day.month = date.month();
     day.day = date.day();
     return day;

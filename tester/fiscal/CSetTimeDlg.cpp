@@ -6,13 +6,6 @@
 
 #include <QSignalBlocker>
 
-namespace {
-
-// The register counts years from 2000.
-constexpr int kYearBase = 2000;
-
-} // namespace
-
 CSetTimeDlg::CSetTimeDlg(ScreenContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), ui_(std::make_unique<Ui::CSetTimeDlg>()) {
     ui_->setupUi(this);
@@ -36,7 +29,7 @@ CSetTimeDlg::clockDateTime(const dravlin::ClockRecord& clock) {
     if (clock.year < 0 || clock.year > 7999) {
         return std::nullopt;
     }
-    const QDate date(kYearBase + clock.year, clock.month, clock.day);
+    const QDate date(dravlin::kYearBase + clock.year, clock.month, clock.day);
     const QTime time(clock.hour, clock.minute);
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
@@ -60,7 +53,7 @@ void CSetTimeDlg::showFields() {
 void CSetTimeDlg::writeClock() {
     takeOver();
     dravlin::ClockRecord clock;
-    clock.year = fields.date.year() - kYearBase;
+    clock.year = fields.date.year() - dravlin::kYearBase;
     clock.month = fields.date.month();
     clock.day = fields.date.day();
     clock.hour = fields.time.hour();

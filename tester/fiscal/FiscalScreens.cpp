@@ -39,7 +39,7 @@ void readClockInto(ScreenHost& host, CSetTimeDlg& screen) {
     host.screenContext().prompts().showWarning(
         QStringLiteral("Kasa je vratila vreme koje nije ispravan datum: godina %1, mesec %2, "
                        "dan %3, %4 sati, %5 minuta. Prikazano je poslednje poznato vreme.")
-            .arg(2000LL + clock.year)
+            .arg(static_cast<long long>(dravlin::kYearBase) + clock.year)
             .arg(clock.month)
             .arg(clock.day)
             .arg(clock.hour)

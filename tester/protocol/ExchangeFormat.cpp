@@ -11,22 +11,6 @@ using dravlin::ExchangeRecord;
 
 namespace {
 
-// Terminators as visible marks, so that a field's end is seen and an empty field is not lost. None
-// of them is in Windows-1250, so a mark is never a character of the text; all are in the
-// fonts a Linux desktop has.
-QString markOf(char terminator) {
-    switch (terminator) {
-    case dravlin::ctl::US:
-        return QStringLiteral("\u25AA");
-    case dravlin::ctl::LF:
-        return QStringLiteral("\u21B5");
-    case dravlin::ctl::TAB:
-        return QStringLiteral("\u2192");
-    default:
-        return {};
-    }
-}
-
 // Control bytes inside a value would break the row: each shows as its hex value in brackets.
 QString readable(const std::string& bytes) {
     QString text;
@@ -43,7 +27,8 @@ QString readable(const std::string& bytes) {
 QString fieldsText(const std::vector<dravlin::DecodedField>& fields) {
     QStringList parts;
     for (const auto& field : fields) {
-        parts << readable(dravlin::readableValue(field)) + markOf(field.terminator);
+        parts << readable(dravlin::readableValue(field)) +
+                     QString::fromStdString(dravlin::terminatorMark(field.terminator));
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -52,7 +52,7 @@ CProdajaDlg::~CProdajaDlg() {
 void CProdajaDlg::open() {
     showFields();
     std::vector<dravlin::RefusedLine> refused;
-    if (!dravlin::loadProductFile(products_, productFile_, &refused)) {
+    if (!dravlin::loadProductFile(productFile_, products_, &refused)) {
         context_.prompts().showMessage(decodeCp1250(dravlin::productFileOpenMessage(productFile_)),
                                        QString::fromLatin1(dravlin::kProductFileCaption));
     } else if (!refused.empty()) {

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<dravlin::ProductRecord> products;
-    fuzz::require(dravlin::loadProductFile(products, fuzz::writeTempFile(data, size)));
+    fuzz::require(dravlin::loadProductFile(fuzz::writeTempFile(data, size), products));
     for (const auto& product : products) {
         // Fields come from one piece of at most 249 bytes, parted by TAB.
         fuzz::require(product.name.size() + product.barcode.size() <= 249);

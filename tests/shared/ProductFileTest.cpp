@@ -98,7 +98,7 @@ TEST_F(ProductFile, EachLineReadBecomesAProduct) {
     for (const auto& c : cases) {
         Products products;
         std::vector<RefusedLine> refused;
-        EXPECT_TRUE(loadProductFile(products, write(c.bytes), &refused)) << c.what;
+        EXPECT_TRUE(loadProductFile(write(c.bytes), products, &refused)) << c.what;
         EXPECT_EQ(products, c.products) << c.what;
         EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
@@ -135,7 +135,7 @@ TEST_F(ProductFile, FieldsAreCutAtTabsAndTheNumbersReadLeniently) {
     };
     for (const auto& c : cases) {
         Products products;
-        ASSERT_TRUE(loadProductFile(products, write(c.line))) << c.line;
+        ASSERT_TRUE(loadProductFile(write(c.line), products)) << c.line;
         EXPECT_EQ(products, Products{c.product}) << c.line;
     }
 }
@@ -192,7 +192,7 @@ TEST_F(ProductFile, HostileFilesAreReadByTheRules) {
     for (const auto& c : cases) {
         Products products;
         std::vector<RefusedLine> refused;
-        ASSERT_TRUE(loadProductFile(products, write(c.bytes), &refused)) << c.what;
+        ASSERT_TRUE(loadProductFile(write(c.bytes), products, &refused)) << c.what;
         EXPECT_EQ(products, c.products) << c.what;
         EXPECT_EQ(linesOf(refused), c.refused) << c.what;
     }
@@ -204,10 +204,9 @@ TEST_F(ProductFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
     const std::string forged = "Kafa\x1B\\\x1BP*e100000";
     Products products;
     std::vector<RefusedLine> refused;
-    ASSERT_TRUE(loadProductFile(products,
-                                write("Hleb\t1\t10\t1\n" + forged + "\t2\t45.50\t1\nKifla\n" +
+    ASSERT_TRUE(loadProductFile(write("Hleb\t1\t10\t1\n" + forged + "\t2\t45.50\t1\nKifla\n" +
                                       "Mle\x11ko\t3\t20\t2\nSo\t4\t20\t2\n"),
-                                &refused));
+                                products, &refused));
     EXPECT_EQ(products, (Products{{"Hleb", "1", 1000, 1}, {"So", "4", 2000, 2}}));
     EXPECT_EQ(refusedLinesMessage("Baza/Baza.txt", refused),
               "Redovi fajla Baza/Baza.txt koji nisu ucitani (nista od njih nije poslato kasi):\n"
@@ -219,21 +218,22 @@ TEST_F(ProductFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
 TEST_F(ProductFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
     const Products before{{"Hleb", "1", 1000, 1}};
     Products products = before;
-    EXPECT_FALSE(loadProductFile(products, (folder_ / "none" / "Baza.txt").string()));
+    EXPECT_FALSE(loadProductFile((folder_ / "none" / "Baza.txt").string(), products));
     EXPECT_EQ(products, before);
 }
 
 TEST_F(ProductFile, AFileThatCannotBeReadGivesTheProductsBeforeTheError) {
     // A folder opens like a file here, and its first read fails.
     Products products{{"Hleb", "1", 1000, 1}};
-    EXPECT_TRUE(loadProductFile(products, folder_.string()));
+    EXPECT_TRUE(loadProductFile(folder_.string(), products));
     EXPECT_TRUE(products.empty());
 }
 
 TEST_F(ProductFile, DuplicateBarcodesStayAndTheFirstIsFound) {
     Products products;
-    ASSERT_TRUE(loadProductFile(products, write("Hleb\t123\t10\t1\nKifla\t123\t20\t1\n"
-                                                "Sok\tab\t30\t2\n")));
+    ASSERT_TRUE(loadProductFile(write("Hleb\t123\t10\t1\nKifla\t123\t20\t1\n"
+                                      "Sok\tab\t30\t2\n"),
+                                products));
     ASSERT_EQ(products.size(), 3u);
     EXPECT_EQ(findProductByBarcode(products, "123"), &products[0]);
     EXPECT_EQ(findProductByBarcode(products, "ab"), &products[2]);

@@ -20,7 +20,7 @@ constexpr int kPort = 8;
 
 TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
     std::vector<dravlin::ProductRecord> products;
-    ASSERT_TRUE(dravlin::loadProductFile(products, DRAVLIN_SAMPLE_PRODUCTS));
+    ASSERT_TRUE(dravlin::loadProductFile(DRAVLIN_SAMPLE_PRODUCTS, products));
     // A Windows-1250 name, a half-up rounding at 1.5 kg, and a price written with a comma; each
     // with the line the roll must print.
     const struct {

@@ -43,7 +43,8 @@ int daysInMonth(int year, int month) {
 }
 
 bool isValidDate(int year, int month, int day) {
-    return year >= 2000 && year <= 2099 && day >= 1 && day <= daysInMonth(year, month);
+    return year >= kYearBase && year <= kYearBase + 99 && day >= 1 &&
+           day <= daysInMonth(year, month);
 }
 
 bool isValidDateTime(const DateTime& time) {

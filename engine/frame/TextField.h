@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frame.h"
+#include "CommandParam.h"
 
 #include <string>
 #include <string_view>

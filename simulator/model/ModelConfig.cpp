@@ -1,5 +1,6 @@
 // Clock, tax rates, header, advertising lines and fiscalization.
 #include "Printouts.h"
+#include "Records.h"
 #include "RegisterModel.h"
 #include "RequestFields.h"
 #include "StatusCodes.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::string dateTimeFields(const DateTime& time) {
     std::string data;
-    for (int value : {time.year - 2000, time.month, time.day, time.hour, time.minute}) {
+    for (int value : {time.year - kYearBase, time.month, time.day, time.hour, time.minute}) {
         data += numberText(value);
         data += ctl::US;
     }

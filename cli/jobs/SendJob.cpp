@@ -11,9 +11,6 @@ namespace {
 
 constexpr const char* kSendUsage = "send RAW";
 
-// The protocol view's marks for the three terminators.
-const std::string kMarks[3] = {"\u25AA", "\u21B5", "\u2192"};
-
 std::vector<Result> fieldRows(const std::vector<DecodedField>& fields) {
     std::vector<Result> rows;
     for (const DecodedField& field : fields) {
@@ -73,7 +70,7 @@ int send(CommandContext& context) {
     }
     result.add("fields", fieldRows(decoded.fields));
     result.line("> " + cp1250ToUtf8(request.code) + " " + request.name + " " +
-                joinFields(readable(request.fields), kMarks));
+                joinFields(readable(request.fields)));
     std::string answer = "< " + verdictWord(decoded.verdict);
     if (decoded.verdict != ReplyVerdict::Broken) {
         answer +=
@@ -81,7 +78,7 @@ int send(CommandContext& context) {
     }
     result.line(answer);
     if (!decoded.fields.empty()) {
-        result.line("  " + joinFields(readable(decoded.fields), kMarks));
+        result.line("  " + joinFields(readable(decoded.fields)));
     } else if (decoded.verdict == ReplyVerdict::Broken) {
         result.line("  " + cp1250ToUtf8(reply));
     }

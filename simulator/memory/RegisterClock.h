@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Records.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -7,7 +9,7 @@ namespace dravlin::sim {
 
 // A calendar date-time with the full year.
 struct DateTime {
-    int year = 2000;
+    int year = kYearBase;
     int month = 1;
     int day = 1;
     int hour = 0;

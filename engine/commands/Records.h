@@ -5,7 +5,10 @@
 
 namespace dravlin {
 
-// The register's date-time; year counts from 2000. second is never sent nor read.
+// The register counts years from 2000 and holds two digits of them.
+constexpr std::int32_t kYearBase = 2000;
+
+// The register's date-time; year counts from kYearBase. second is never sent nor read.
 struct ClockRecord {
     std::int32_t hour = 0;
     std::int32_t minute = 0;

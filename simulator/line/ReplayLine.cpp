@@ -87,17 +87,9 @@ void ReplayLine::takeFrame(const std::string& frame, std::int64_t nowMs) {
     }
     const Step& step = steps_[index];
     if (frame != step.bytes) {
-        std::size_t at = 0;
-        while (at < frame.size() && at < step.bytes.size() && frame[at] == step.bytes[at]) {
-            ++at;
-        }
-        const std::string expected =
-            at < step.bytes.size() ? describeByte(step.bytes[at]) : "the end of the frame";
-        const std::string got =
-            at < frame.size() ? describeByte(frame[at]) : "the end of the frame";
-        diverge("request " + std::to_string(number) + " (" + step.bytes.substr(2, 2) +
-                ") differs from the transcript's line " + std::to_string(step.line) + " at byte " +
-                std::to_string(at + 1) + ": expected " + expected + ", got " + got);
+        const ByteDifference where = firstDifference(step.bytes, frame);
+        diverge(differsFromTranscript(number, step.bytes.substr(2, 2), step.line, where.at + 1,
+                                      where.expected, where.received));
         due_.emplace(nowMs, syncErrorFrame());
         return;
     }

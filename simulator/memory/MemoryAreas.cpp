@@ -1,4 +1,5 @@
 #include "MemoryAreas.h"
+#include "Records.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,7 +33,7 @@ public:
         }
     }
     void date(const DateTime& time) {
-        u8(time.year - 2000);
+        u8(time.year - kYearBase);
         u8(time.month);
         u8(time.day);
         u8(time.hour);
@@ -99,7 +100,7 @@ Bytes fiscalArea(const FiscalMemory& memory) {
     ByteWriter out(bytes);
     out.text("DRVF", 4);
     out.u8(memory.fiscal ? 1 : 0);
-    out.date(memory.fiscal ? memory.fiscalizedAt : DateTime{2000, 0, 0, 0, 0, 0});
+    out.date(memory.fiscal ? memory.fiscalizedAt : DateTime{kYearBase, 0, 0, 0, 0, 0});
     out.u8(memory.rateChanges);
     out.u8(0);
     out.text(memory.fiscalMemoryId, 16);

@@ -1,4 +1,5 @@
 #include "RequestFields.h"
+#include "Records.h"
 
 #include "Text.h"
 
@@ -82,7 +83,7 @@ std::optional<DateTime> dateTimeFrom(const std::vector<std::int64_t>& n) {
             return std::nullopt;
         }
     }
-    DateTime time{2000 + static_cast<int>(n[0]),
+    DateTime time{kYearBase + static_cast<int>(n[0]),
                   static_cast<int>(n[1]),
                   static_cast<int>(n[2]),
                   n.size() > 3 ? static_cast<int>(n[3]) : 0,

@@ -24,10 +24,9 @@ struct FoundDifference {
 };
 
 std::string firstText(const FoundDifference& found) {
-    return "play: request " + std::to_string(found.request) + " (" + found.code +
-           ") differs from the transcript's line " + std::to_string(found.where.line) +
-           " at byte " + std::to_string(found.where.byte) + ": expected " + found.where.expected +
-           ", got " + found.where.received;
+    return "play: " + differsFromTranscript(found.request, found.code, found.where.line,
+                                            found.where.byte, found.where.expected,
+                                            found.where.received);
 }
 
 std::string laterText(const FoundDifference& found) {

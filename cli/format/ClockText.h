@@ -7,9 +7,6 @@
 
 namespace dravlin::cli {
 
-// The register counts years from 2000 and holds two digits of them.
-constexpr int kYearBase = 2000;
-
 // "2026-12-16 03:37"; the second is never sent nor read.
 std::string clockText(const ClockRecord& clock);
 // "2026-12-16".

@@ -210,14 +210,6 @@ std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
         theirs.push_back(withTerminator(field));
     }
     std::size_t offset = kFrameHead;
-    auto difference = [&](std::size_t at, const std::string& a, const std::string& b) {
-        ReplyDifference found;
-        found.byte = offset + at + 1;
-        found.line = lineOfByte(recorded, offset + at);
-        found.expected = at < a.size() ? describeByte(a[at]) : "the end of the frame";
-        found.received = at < b.size() ? describeByte(b[at]) : "the end of the frame";
-        return found;
-    };
     for (std::size_t i = 0; i < std::max(mine.size(), theirs.size()); ++i) {
         const std::string a = i < mine.size() ? mine[i] : std::string();
         const std::string b = i < theirs.size() ? theirs[i] : std::string();
@@ -233,11 +225,9 @@ std::optional<ReplyDifference> compareReply(const std::string& requestPayload,
             }
         }
         if (a != b) {
-            std::size_t at = 0;
-            while (at < a.size() && at < b.size() && a[at] == b[at]) {
-                ++at;
-            }
-            return difference(at, a, b);
+            const ByteDifference where = firstDifference(a, b);
+            return ReplyDifference{offset + where.at + 1, lineOfByte(recorded, offset + where.at),
+                                   where.expected, where.received};
         }
         offset += a.size();
     }
