@@ -1,6 +1,5 @@
 #include "CAdvDlg.h"
 
-#include "Cp1250.h"
 #include "DemoPrompts.h"
 #include "DialogKeys.h"
 #include "LogoImage.h"

@@ -7,18 +7,14 @@
 #include "DemoPrompts.h"
 #include "DialogKeys.h"
 #include "DravlinApi.h"
-#include "SaleRules.h"
-#include "TextField.h"
 
 #include "ui_CSaleDlg.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QSignalBlocker>
 
 namespace {
 
