@@ -51,8 +51,9 @@ SaleHabits habitsOf(const QString& screen) {
     return {dravlin::EmptyName::KeepsList, dravlin::PaymentClears::ProductFields, true};
 }
 
-// One row per program for a case both screens share.
+// The screen column, with one row per program for a case both screens share.
 void addForBothScreens(const char* name) {
+    QTest::addColumn<QString>("screen");
     for (const char* screen : {"Pellandor", "Trelvanda"}) {
         QTest::addRow("%s: %s", screen, name) << QString::fromLatin1(screen);
     }
@@ -131,10 +132,7 @@ protected:
 class SaleScreenCoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void listsEveryProductInFileOrder_data() {
-        QTest::addColumn<QString>("screen");
-        addForBothScreens("the sample shop");
-    }
+    void listsEveryProductInFileOrder_data() { addForBothScreens("the sample shop"); }
     void listsEveryProductInFileOrder() {
         QFETCH(QString, screen);
         CoreScreen sale(screen);
@@ -231,7 +229,6 @@ private slots:
     }
 
     void clickingARowFillsTheFieldsWithoutFiltering_data() {
-        QTest::addColumn<QString>("screen");
         addForBothScreens("a name longer than two characters");
     }
     void clickingARowFillsTheFieldsWithoutFiltering() {
@@ -274,10 +271,7 @@ private slots:
     }
 
     // "Prodaj >>" takes the first of two products with one barcode; the second sells from its row.
-    void aSharedBarcodeSellsTheFirstProduct_data() {
-        QTest::addColumn<QString>("screen");
-        addForBothScreens("barcode 123");
-    }
+    void aSharedBarcodeSellsTheFirstProduct_data() { addForBothScreens("barcode 123"); }
     void aSharedBarcodeSellsTheFirstProduct() {
         QFETCH(QString, screen);
         CoreScreen sale(screen);
@@ -290,10 +284,7 @@ private slots:
     }
 
     // The quantity goes with the line; name and barcode show what was sold.
-    void aRowSellsAtThePriceItShows_data() {
-        QTest::addColumn<QString>("screen");
-        addForBothScreens("0.05");
-    }
+    void aRowSellsAtThePriceItShows_data() { addForBothScreens("0.05"); }
     void aRowSellsAtThePriceItShows() {
         QFETCH(QString, screen);
         CoreScreen sale(screen);
@@ -306,10 +297,7 @@ private slots:
     }
 
     // Whatever way a line goes, its unit code is 0: the file has no units.
-    void everyUnitCodeIsZero_data() {
-        QTest::addColumn<QString>("screen");
-        addForBothScreens("every row and every barcode");
-    }
+    void everyUnitCodeIsZero_data() { addForBothScreens("every row and every barcode"); }
     void everyUnitCodeIsZero() {
         QFETCH(QString, screen);
         CoreScreen sale(screen);
