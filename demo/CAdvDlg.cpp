@@ -1,6 +1,5 @@
 #include "CAdvDlg.h"
 
-#include "Cp1250.h"
 #include "DemoPrompts.h"
 #include "DialogKeys.h"
 #include "LogoImage.h"
@@ -15,6 +14,7 @@
 CAdvDlg::CAdvDlg(DravlinApi& library, DemoPrompts& prompts, QWidget* parent)
     : QDialog(parent), library_(library), prompts_(prompts), ui_(std::make_unique<Ui::CAdvDlg>()) {
     ui_->setupUi(this);
+    lineControls_ = AdvertLineControls::of(*ui_);
     connect(ui_->readButton, &QPushButton::clicked, this, [this] { readLines(); });
     connect(ui_->sendLinesButton, &QPushButton::clicked, this, [this] { sendLines(); });
     // clicked, not toggled: only the user's click switches, never the screen showing its fields.
@@ -26,36 +26,14 @@ CAdvDlg::CAdvDlg(DravlinApi& library, DemoPrompts& prompts, QWidget* parent)
 
 CAdvDlg::~CAdvDlg() = default;
 
-std::array<QLineEdit*, AdvertLines::kCount> CAdvDlg::lineEdits() const {
-    return {ui_->line1Edit, ui_->line2Edit, ui_->line3Edit, ui_->line4Edit,
-            ui_->line5Edit, ui_->line6Edit, ui_->line7Edit};
-}
-
-std::array<QCheckBox*, AdvertLines::kCount> CAdvDlg::doubleChecks() const {
-    return {ui_->double1Check, ui_->double2Check, ui_->double3Check, ui_->double4Check,
-            ui_->double5Check, ui_->double6Check, ui_->double7Check};
-}
-
 void CAdvDlg::takeOver() {
-    const auto edits = lineEdits();
-    const auto checks = doubleChecks();
-    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
-        fields.lines[i] = edits[i]->text();
-        fields.doubleSize[i] = checks[i]->isChecked();
-    }
+    lineControls_.takeOver(fields);
     fields.advertOn = ui_->advertOnCheck->isChecked();
     fields.logoOn = ui_->logoOnCheck->isChecked();
 }
 
 void CAdvDlg::showFields() {
-    const auto edits = lineEdits();
-    const auto checks = doubleChecks();
-    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
-        const QSignalBlocker editBlocker(edits[i]);
-        const QSignalBlocker checkBlocker(checks[i]);
-        edits[i]->setText(fields.lines[i]);
-        checks[i]->setChecked(fields.doubleSize[i]);
-    }
+    lineControls_.show(fields);
     const QSignalBlocker advertBlocker(ui_->advertOnCheck);
     const QSignalBlocker logoBlocker(ui_->logoOnCheck);
     ui_->advertOnCheck->setChecked(fields.advertOn);
@@ -70,9 +48,7 @@ void CAdvDlg::readFromRegister() {
 
 void CAdvDlg::readLines() {
     const AdvertLines advert = library_.readAdvertLines();
-    for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
-        fields.lines[i] = decodeCp1250(advert.lines[i]);
-    }
+    fields.lines = decodeAdvertLines(advert.lines);
     fields.doubleSize = advert.doubleSize;
     showFields();
 }
@@ -82,10 +58,7 @@ void CAdvDlg::sendLines() {
     takeOver();
     AdvertLines advert;
     try {
-        for (std::size_t i = 0; i < AdvertLines::kCount; ++i) {
-            advert.lines[i] =
-                encodeCp1250(fields.lines[i], "reklamni red " + std::to_string(i + 1));
-        }
+        advert.lines = encodeAdvertLines(fields.lines);
     } catch (const dravlin::TextFieldError& error) {
         prompts_.showMessage(QStringLiteral("Reklamni redovi nisu poslati: %1.")
                                  .arg(QString::fromStdString(error.message())));

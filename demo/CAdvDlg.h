@@ -1,17 +1,15 @@
 #pragma once
 
+#include "AdvertLineControls.h"
 #include "DravlinApi.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 class DemoPrompts;
-class QCheckBox;
-class QLineEdit;
 
 namespace Ui {
 class CAdvDlg;
@@ -23,9 +21,7 @@ class CAdvDlg;
 class CAdvDlg : public QDialog {
     Q_OBJECT
 public:
-    struct Fields {
-        std::array<QString, AdvertLines::kCount> lines;
-        std::array<bool, AdvertLines::kCount> doubleSize{};
+    struct Fields : AdvertLineTexts {
         bool advertOn = false;
         bool logoOn = false;
     };
@@ -48,8 +44,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::array<QLineEdit*, AdvertLines::kCount> lineEdits() const;
-    std::array<QCheckBox*, AdvertLines::kCount> doubleChecks() const;
     void readLines();
     void sendLines();
     void switchAdvert();
@@ -60,5 +54,6 @@ private:
     DravlinApi& library_;
     DemoPrompts& prompts_;
     std::unique_ptr<Ui::CAdvDlg> ui_;
+    AdvertLineControls lineControls_;
     QImage picture_;
 };

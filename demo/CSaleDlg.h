@@ -2,7 +2,8 @@
 
 #include "ProductFile.h"
 #include "ProductListModel.h"
-#include "SaleRules.h"
+#include "SaleScreenCore.h"
+#include "SaleSender.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,19 +25,9 @@ class CSaleDlg;
 // Pellandor's one main window: the products of the product file, sold or voided on the register
 // one line at a time through the Dravlin library, the subtotal and the payment. The register keeps
 // the receipt; the screen keeps nothing of it.
-class CSaleDlg : public QDialog {
+class CSaleDlg : public QDialog, private SaleSender {
     Q_OBJECT
 public:
-    struct Fields {
-        QString name; // also the list's filter
-        QString barcode;
-        QString quantity;
-        QString cash;
-        QString card;
-        QString cheque;
-        bool voidFlag = false;
-    };
-
     explicit CSaleDlg(DemoPrompts& prompts, QWidget* parent = nullptr);
     ~CSaleDlg() override;
 
@@ -44,20 +35,16 @@ public:
     // is set, an action that needs it says so and does nothing.
     void addAboutEntry();
     void setLibrary(DravlinApi* library) { library_ = library; }
-    void loadProducts(const std::string& path);
-    void refillList();
+    void loadProducts(const std::string& path) { sale_->loadProducts(path); }
+    void refillList() { sale_->refill(); }
 
-    void takeOver();
-    void showFields();
-
-    const std::vector<dravlin::ProductRecord>& products() const { return products_; }
-    const ProductListModel& listModel() const { return model_; }
+    const std::vector<dravlin::ProductRecord>& products() const { return sale_->products(); }
+    const ProductListModel& listModel() const { return sale_->listModel(); }
+    SaleFields& fields() { return sale_->fields; }
     // What the window says of the last sale, void, payment or subtotal that failed; empty once
     // one succeeded.
     QString outcomeLine() const;
     static QString outcomeText(const QString& failed, const LibraryError& error);
-
-    Fields fields;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,31 +52,26 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Through the library: asks nothing of a library that is not bound, and says a failure in the
+    // window.
+    bool canSend() override;
+    void sendLine(const dravlin::SaleLine& line) override;
+    void pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override;
+    void refuseName(const dravlin::TextFieldError& error) override;
+
     void buildMenu();
-    void sizeColumns();
-    void nameEdited();
-    void pickRow();
-    void sellByBarcode();
-    void sellFromList();
-    void send(DravlinApi& library, const dravlin::SaleLine& line);
     void tellOutcome(DravlinApi& library, bool done, const QString& failed);
     void tellFailure(const QString& failed, const LibraryError& error);
     void clearOutcome();
     void subtotal();
-    void pay();
     void openAdverts();
     void openAbout();
-    void focusBarcode();
-    // Takes over the fields and puts the selected row's name and barcode into them; the row, or
-    // -1 when none is selected.
-    int takeSelectedRow();
     // The library, or nullptr after telling the user that none is bound.
     DravlinApi* boundLibrary();
 
     DemoPrompts& prompts_;
     DravlinApi* library_ = nullptr;
     std::unique_ptr<Ui::CSaleDlg> ui_;
+    std::unique_ptr<SaleScreenCore> sale_;
     QMenu* infoMenu_ = nullptr;
-    std::vector<dravlin::ProductRecord> products_;
-    ProductListModel model_;
 };

@@ -1,27 +1,12 @@
 #include "QtDemoPrompts.h"
 
-#include "MessageBoxWidth.h"
+#include "PromptWindow.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
-
-namespace {
-
-QWidget* frontWindow() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        return modal;
-    }
-    return QApplication::activeWindow();
-}
-
-} // namespace
 
 void QtDemoPrompts::showMessage(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow());
-    fitCaption(box);
-    box.exec();
+    runMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, frontWindow());
 }
 
 QString QtDemoPrompts::chooseOpenFile() {

@@ -1,7 +1,5 @@
 #include "CAdvertDlg.h"
 
-#include "Cp1250.h"
-
 #include "ui_CAdvertDlg.h"
 
 #include <QSignalBlocker>
@@ -9,6 +7,7 @@
 CAdvertDlg::CAdvertDlg(ScreenContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), ui_(std::make_unique<Ui::CAdvertDlg>()) {
     ui_->setupUi(this);
+    lineControls_ = AdvertLineControls::of(*ui_);
     showFields();
     context_.connect(ui_->readButton, &QPushButton::clicked, this, [this] { readLines(); });
     context_.connect(ui_->sendButton, &QPushButton::clicked, this, [this] { sendLines(); });
@@ -18,35 +17,13 @@ CAdvertDlg::CAdvertDlg(ScreenContext context, QWidget* parent)
 
 CAdvertDlg::~CAdvertDlg() = default;
 
-std::array<QLineEdit*, CAdvertDlg::kLines> CAdvertDlg::lineEdits() const {
-    return {ui_->line1Edit, ui_->line2Edit, ui_->line3Edit, ui_->line4Edit,
-            ui_->line5Edit, ui_->line6Edit, ui_->line7Edit};
-}
-
-std::array<QCheckBox*, CAdvertDlg::kLines> CAdvertDlg::doubleChecks() const {
-    return {ui_->double1Check, ui_->double2Check, ui_->double3Check, ui_->double4Check,
-            ui_->double5Check, ui_->double6Check, ui_->double7Check};
-}
-
 void CAdvertDlg::takeOver() {
-    const auto edits = lineEdits();
-    const auto checks = doubleChecks();
-    for (std::size_t i = 0; i < kLines; ++i) {
-        fields.lines[i] = edits[i]->text();
-        fields.doubleSize[i] = checks[i]->isChecked();
-    }
+    lineControls_.takeOver(fields);
     fields.printingOn = ui_->advertOnCheck->isChecked();
 }
 
 void CAdvertDlg::showFields() {
-    const auto edits = lineEdits();
-    const auto checks = doubleChecks();
-    for (std::size_t i = 0; i < kLines; ++i) {
-        const QSignalBlocker editBlocker(edits[i]);
-        const QSignalBlocker checkBlocker(checks[i]);
-        edits[i]->setText(fields.lines[i]);
-        checks[i]->setChecked(fields.doubleSize[i]);
-    }
+    lineControls_.show(fields);
     const QSignalBlocker switchBlocker(ui_->advertOnCheck);
     ui_->advertOnCheck->setChecked(fields.printingOn);
 }
@@ -58,23 +35,17 @@ void CAdvertDlg::readSwitch() {
 }
 
 void CAdvertDlg::readLines() {
-    std::array<std::string, kLines> lines;
-    std::array<bool, kLines> doubleSize{};
+    std::array<std::string, kAdvertLineCount> lines;
+    std::array<bool, kAdvertLineCount> doubleSize{};
     context_.session().readAdvertLines(lines, doubleSize);
-    for (std::size_t i = 0; i < kLines; ++i) {
-        fields.lines[i] = decodeCp1250(lines[i]);
-    }
+    fields.lines = decodeAdvertLines(lines);
     fields.doubleSize = doubleSize;
     showFields();
 }
 
 void CAdvertDlg::sendLines() {
     takeOver();
-    std::array<std::string, kLines> lines;
-    for (std::size_t i = 0; i < kLines; ++i) {
-        lines[i] = encodeCp1250(fields.lines[i], "reklamni red " + std::to_string(i + 1));
-    }
-    context_.session().writeAdvertLines(lines, fields.doubleSize);
+    context_.session().writeAdvertLines(encodeAdvertLines(fields.lines), fields.doubleSize);
 }
 
 void CAdvertDlg::switchPrinting() {

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "AdvertLineControls.h"
 #include "screens/ScreenContext.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <array>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
 
 namespace Ui {
 class CAdvertDlg;
@@ -20,11 +17,7 @@ class CAdvertDlg;
 class CAdvertDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::size_t kLines = 7;
-
-    struct Fields {
-        std::array<QString, kLines> lines;
-        std::array<bool, kLines> doubleSize{};
+    struct Fields : AdvertLineTexts {
         bool printingOn = false;
     };
 
@@ -46,9 +39,8 @@ private:
     void readLines();
     void sendLines();
     void switchPrinting();
-    std::array<QLineEdit*, kLines> lineEdits() const;
-    std::array<QCheckBox*, kLines> doubleChecks() const;
 
     ScreenContext context_;
     std::unique_ptr<Ui::CAdvertDlg> ui_;
+    AdvertLineControls lineControls_;
 };

@@ -2,13 +2,14 @@
 
 #include "ProductFile.h"
 #include "ProductListModel.h"
-#include "SaleRules.h"
+#include "SaleScreenCore.h"
+#include "SaleSender.h"
 #include "screens/ScreenContext.h"
 
 #include <QDialog>
-#include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ui {
@@ -19,19 +20,9 @@ class CProdajaDlg;
 // sold or voided on the register one line at a time, subtotal and payment. It keeps no receipt of
 // its own (the session does), so a receipt left open goes on in the next screen that sells. Built
 // at each opening; the product file is read as it opens.
-class CProdajaDlg : public QDialog {
+class CProdajaDlg : public QDialog, private SaleSender {
     Q_OBJECT
 public:
-    struct Fields {
-        QString name; // also the list's filter
-        QString barcode;
-        QString cash;
-        QString card;
-        QString cheque;
-        QString quantity;
-        bool voidFlag = false;
-    };
-
     // productFile: where the products come from; the program reads the file beside its working
     // folder.
     explicit CProdajaDlg(ScreenContext context, QWidget* parent = nullptr,
@@ -42,39 +33,26 @@ public:
     // reported and leaves the list empty) and lists every product.
     void open();
 
-    void takeOver();
-    void showFields();
-
-    const std::vector<dravlin::ProductRecord>& products() const { return products_; }
-    const ProductListModel& listModel() const { return model_; }
-
-    Fields fields;
+    const std::vector<dravlin::ProductRecord>& products() const { return sale_->products(); }
+    const ProductListModel& listModel() const { return sale_->listModel(); }
+    SaleFields& fields() { return sale_->fields; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillProductList();
-    void sizeColumns();
-    void sellByBarcode();
-    void sellFromList();
-    void send(const dravlin::SaleLine& line);
-    void pickRow();
-    void lookUpBarcode();
-    void nameEdited();
+    // Through the session: a failure throws to the general error path, which stops the action.
+    bool canSend() override { return true; }
+    void sendLine(const dravlin::SaleLine& line) override;
+    void pay(std::int32_t cash, std::int32_t cheque, std::int32_t card) override;
+    void refuseName(const dravlin::TextFieldError& error) override { throw error; }
+
     void voidClicked();
     void subtotal();
-    void pay();
-    void focusBarcode();
-    void showSellCaption();
-    // Takes over the fields and puts the selected row's name and barcode into them; the row, or
-    // -1 when none is selected.
-    int takeSelectedRow();
 
     ScreenContext context_;
     std::string productFile_;
     std::unique_ptr<Ui::CProdajaDlg> ui_;
-    std::vector<dravlin::ProductRecord> products_;
-    ProductListModel model_;
+    std::unique_ptr<SaleScreenCore> sale_;
 };

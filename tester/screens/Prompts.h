@@ -1,14 +1,18 @@
 #pragma once
 
+#include "MessagePrompts.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 // Everything a screen asks of the user goes through here, so that tests answer instead of a
 // person. Captions default to the program's name.
-class Prompts {
+class Prompts : public MessagePrompts {
 public:
     static inline const QString kAppCaption = QStringLiteral("Trelvanda");
+
+    Prompts() : MessagePrompts(kAppCaption) {}
 
     // While one lives, prompts open over this window: a message belongs over the window whose
     // action it answers, which is not always the one Qt thinks is in front (the monitor has no
@@ -28,11 +32,7 @@ public:
         QPointer<QWidget> previous_;
     };
 
-    virtual ~Prompts() = default;
-
-    // A message box with an OK button; returns when it is closed.
-    virtual void showMessage(const QString& text, const QString& caption) = 0;
-    // The same with an exclamation icon, for a failure the action reports itself.
+    // A message with an exclamation icon, for a failure the action reports itself.
     virtual void showWarning(const QString& text, const QString& caption) {
         showMessage(text, caption);
     }
@@ -44,7 +44,6 @@ public:
                                    const QString& suggestedName) = 0;
     virtual void beep() = 0;
 
-    void showMessage(const QString& text) { showMessage(text, kAppCaption); }
     void showWarning(const QString& text) { showWarning(text, kAppCaption); }
     bool askOkCancel(const QString& text) { return askOkCancel(text, kAppCaption); }
 

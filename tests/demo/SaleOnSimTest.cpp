@@ -42,7 +42,7 @@ private slots:
             barcode->setText(QStringLiteral("8600101624543"));
             quantity->setText(QStringLiteral("2"));
             screen.findChild<QPushButton*>(QStringLiteral("sellButton"))->click();
-            QCOMPARE(screen.fields.name, QStringLiteral("Hleb beli 500g"));
+            QCOMPARE(screen.fields().name, QStringLiteral("Hleb beli 500g"));
 
             auto* list = screen.findChild<QTableView*>(QStringLiteral("productList"));
             const int row = 2;
