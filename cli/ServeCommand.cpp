@@ -27,12 +27,14 @@ constexpr const char* kServeUsage =
     "[--token-file FILE] [--queue-wait SECONDS] [--queue-limit N]";
 
 constexpr const char* kServeDetails =
-    "HTTP/1.1 with JSON bodies for points of sale in any language. GET /registers, "
-    "/registers/N, /registers/N/status, /registers/N/clock, /registers/N/subtotal, "
-    "/sales/SALEID, /jobs/ID, / (status page) and /openapi.json; POST /registers/N/receipts "
-    "(a whole receipt, made once per sale id), /registers/N/cancel and "
-    "/registers/N/reports/daily (a job). Every receipt is written to the journal before a byte "
-    "of it is sent; after a crash the next start settles it by asking the register.\n"
+    "HTTP/1.1 with JSON bodies for points of sale in any language:\n"
+    "  GET  /registers, /registers/N, /registers/N/status, /registers/N/clock,\n"
+    "       /registers/N/subtotal, /sales/SALEID, /jobs/ID, / (the status page)\n"
+    "       and /openapi.json\n"
+    "  POST /registers/N/receipts (a whole receipt, made once for each sale id),\n"
+    "       /registers/N/cancel, /registers/N/reports/daily (a job)\n"
+    "Every receipt is in the journal before a byte of it is sent; after a crash the\n"
+    "next start settles it by asking the register.\n"
     "\n"
     "Options:\n"
     "  --listen ADDRESS:PORT  where to listen (a numeric address; PORT alone is\n"

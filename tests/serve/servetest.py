@@ -80,6 +80,7 @@ class Tap:
     def __init__(self, target_port):
         self.target = target_port
         self.sent = 0
+        self.received = 0
         self.lock = threading.Lock()
         self.listener = socket.socket()
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -106,9 +107,11 @@ class Tap:
                 data = source.recv(4096)
                 if not data:
                     break
-                if counted:
-                    with self.lock:
+                with self.lock:
+                    if counted:
                         self.sent += len(data)
+                    else:
+                        self.received += len(data)
                 sink.sendall(data)
         except OSError:
             pass
@@ -121,6 +124,10 @@ class Tap:
     def count(self):
         with self.lock:
             return self.sent
+
+    def both_ways(self):
+        with self.lock:
+            return self.sent + self.received
 
     def close(self):
         self.listener.close()
@@ -261,3 +268,47 @@ def workdir(name):
     folder = os.path.join(WORK, name)
     os.makedirs(folder, exist_ok=True)
     return folder
+
+
+def run_load(registers, receipts_each, sim_options=(), name="load"):
+    """`registers` emulators and as many clients, each client selling `receipts_each` receipts
+    on its own register, all at once through one service. Returns (per receipt: (sale, outcome,
+    seconds, bytes both ways on its line)), and the receipts on each emulator's roll."""
+    folder = workdir(name)
+    journal = os.path.join(folder, "journal.sqlite")
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(journal + suffix):
+            os.remove(journal + suffix)
+    sims = [Sim(folder, *sim_options) for _ in range(registers)]
+    taps = [Tap(sim.port) for sim in sims]
+    service = Service({n + 1: "tcp://127.0.0.1:%d" % taps[n].port for n in range(registers)},
+                      journal, "--queue-wait", "60")
+    results = [[] for _ in range(registers)]
+
+    def client(index):
+        rng = random.Random(index)
+        for number in range(receipts_each):
+            sale = "L%d_%d" % (index + 1, number)
+            lines = [("%s-%d" % (sale, j), rng.randrange(10, 5000), rng.randrange(1, 3000))
+                     for j in range(rng.randrange(1, 5))]
+            before = taps[index].both_ways()
+            began = time.monotonic()
+            status, answer, _ = service.request(
+                "POST", "/registers/%d/receipts" % (index + 1), receipt_body(sale, lines))
+            elapsed = time.monotonic() - began
+            results[index].append((sale, answer.get("outcome", "status %d" % status), elapsed,
+                                   taps[index].both_ways() - before))
+
+    try:
+        threads = [threading.Thread(target=client, args=(i,)) for i in range(registers)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    finally:
+        service.stop()
+        for tap in taps:
+            tap.close()
+        for sim in sims:
+            sim.stop()
+    return [r for rs in results for r in rs], [read_roll(sim.roll) for sim in sims]
