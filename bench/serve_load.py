@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""dravlin serve under load: four emulators paced at 19200 baud, four clients selling at once
-through one service. Prints each receipt's time against the wire time of its own bytes (both
-ways at 10 bits a byte), p50 and p99, and the same unpaced.
+"""dravlin serve under load: emulators (four by default) paced at 19200 baud, as many clients
+selling at once through one service. Prints each receipt's time against the wire time of its
+own bytes (both ways at 10 bits a byte), p50 and p99, and the same unpaced.
 
-Usage: bench/serve_load.py [build folder, default build] [--receipts N (default 100 each)]"""
+Usage: bench/serve_load.py [build folder, default build] [--receipts N (default 100 each)]
+                           [--registers N (default 4)]"""
 
 import os
 import statistics
@@ -16,6 +17,11 @@ receipts = 100
 if "--receipts" in args:
     at = args.index("--receipts")
     receipts = int(args[at + 1])
+    del args[at:at + 2]
+registers = 4
+if "--registers" in args:
+    at = args.index("--registers")
+    registers = int(args[at + 1])
     del args[at:at + 2]
 build = os.path.abspath(args[0] if args else os.path.join(root, "build"))
 os.environ["DRAVLIN_PATH"] = os.path.join(build, "cli", "dravlin")
@@ -49,7 +55,7 @@ def report(title, results, paced):
               (percentile(ratios, 0.5), percentile(ratios, 0.99)))
 
 
-paced, _ = run_load(4, receipts, ("--baud", str(BAUD)), name="bench-paced")
-report("4 registers at %d baud, 4 clients" % BAUD, paced, True)
-unpaced, _ = run_load(4, receipts, (), name="bench-unpaced")
-report("4 registers unpaced, 4 clients", unpaced, False)
+paced, _ = run_load(registers, receipts, ("--baud", str(BAUD)), name="bench-paced")
+report("%d registers at %d baud, %d clients" % (registers, BAUD, registers), paced, True)
+unpaced, _ = run_load(registers, receipts, (), name="bench-unpaced")
+report("%d registers unpaced, %d clients" % (registers, registers), unpaced, False)

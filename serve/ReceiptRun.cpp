@@ -62,7 +62,14 @@ void ReceiptRun::note(std::size_t step, const std::string& what) {
 }
 
 Answer ReceiptRun::start() {
-    const std::optional<ReceiptView> view = agreedReceipt(session_);
+    // The session's own understood exchanges tell where the last receipt left the register; only
+    // when that track is lost is the register asked, twice alike.
+    std::optional<ReceiptView> view = session_.trackedReceipt();
+    std::optional<std::int64_t> turnover = session_.knownTurnover();
+    if (!view || view->open || !turnover) {
+        view = agreedReceipt(session_);
+        turnover.reset();
+    }
     if (!view) {
         journal_.withdraw(plan_.saleId);
         Answer answer = failure(503, "link", kErrorTimeout,
@@ -78,7 +85,9 @@ Answer ReceiptRun::start() {
                            amountJson(view->total)["text"].get<std::string>() +
                            "); nothing was sent. Close or cancel it first.");
     }
-    const std::optional<std::int64_t> turnover = agreedTurnover(session_);
+    if (!turnover) {
+        turnover = agreedTurnover(session_);
+    }
     if (!turnover) {
         journal_.withdraw(plan_.saleId);
         Answer answer = failure(503, "link", kErrorTimeout,

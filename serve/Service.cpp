@@ -451,6 +451,9 @@ bool Service::admitted(const httplib::Request& request, httplib::Response& respo
 
 void Service::routes() {
     httplib::Server& http = *server_;
+    // Waiting callers hold a thread each (up to --queue-wait): enough of them that a queue's
+    // bound, not the pool, decides who waits.
+    http.new_task_queue = [] { return new httplib::ThreadPool(64); };
     http.set_payload_max_length(1024 * 1024);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
