@@ -41,6 +41,10 @@ struct Crash {
     int payments; // UKUPNO on the roll at the end
 };
 
+void PrintTo(const Crash& crash, std::ostream* out) {
+    *out << crash.name;
+}
+
 class ResumeTest : public ::testing::TestWithParam<Crash> {};
 
 TEST_P(ResumeTest, SettlesFromTheRegister) {

@@ -149,13 +149,15 @@ class Service:
         for number, address in self.registers.items():
             env["DRAVLIN_COM%d" % number] = address
         env.update(self.extra_env)
-        args = [DRAVLIN, "serve", "--listen", "127.0.0.1:0", "--journal", self.journal]
+        args = [DRAVLIN, "serve", "--journal", self.journal]
+        if "--listen" not in self.options:
+            args += ["--listen", "127.0.0.1:0"]
         for number in self.registers:
             args += ["--register", "COM%d" % number]
         self.process = subprocess.Popen(args + self.options, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True, env=env)
         self.output = Lines(self.process)
-        self.port = int(self.output.wait_for(r"listening on http://127\.0\.0\.1:(\d+)").group(1))
+        self.port = int(self.output.wait_for(r"listening on http://[0-9.]+:(\d+)").group(1))
 
     def kill(self):
         if self.process.poll() is None:

@@ -2,10 +2,12 @@
 the service must refuse, each with its field and nothing on the line."""
 
 import os
+import subprocess
 import threading
 import unittest
 
-from servetest import Service, Sim, Tap, paid_receipts_by_sale, receipt_body, workdir
+from servetest import (DRAVLIN, Service, Sim, Tap, paid_receipts_by_sale, receipt_body,
+                       workdir)
 
 
 class EndpointsTest(unittest.TestCase):
@@ -246,6 +248,56 @@ class EndpointsTest(unittest.TestCase):
         counts, strays = paid_receipts_by_sale(
             self.sim.receipts(), lambda n: n.split("-")[0] if n[:2] in ("R1", "R2") else "other")
         self.assertEqual((counts.get("R1"), counts.get("R2")), (1, 1))
+
+
+class TokenTest(unittest.TestCase):
+    """Beyond loopback every request needs the bearer token from a file only its owner reads."""
+
+    def test_token_beyond_loopback(self):
+        folder = workdir("token")
+        token_file = os.path.join(folder, "serve-token")
+        token = "s3cret-token-0123456789"
+        with open(token_file, "w") as out:
+            out.write(token + "\n")
+        journal = os.path.join(folder, "journal.sqlite")
+        refusals = [(0o644, "may be read by others"), (None, "is missing")]
+        for mode, said in refusals:
+            with self.subTest(mode=mode):
+                path = token_file if mode is not None else token_file + "-none"
+                if mode is not None:
+                    os.chmod(token_file, mode)
+                run = subprocess.run([DRAVLIN, "serve", "--listen", "0.0.0.0:0", "--journal",
+                                      journal, "--token-file", path, "--register", "COM1"],
+                                     capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, 5, run.stdout + run.stderr)
+                self.assertIn(said, run.stdout + run.stderr)
+        os.chmod(token_file, 0o600)
+        sim = Sim(folder)
+        service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal,
+                          "--listen", "0.0.0.0:0", "--token-file", token_file)
+        try:
+            cases = [
+                ({}, 401),
+                ({"Authorization": "Bearer " + token[:-1]}, 401),
+                ({"Authorization": "Bearer " + token + "x"}, 401),
+                ({"Authorization": "Basic " + token}, 401),
+                ({"Authorization": "Bearer " + token}, 200),
+            ]
+            for headers, expected in cases:
+                with self.subTest(headers=headers):
+                    status, body, answer = service.request("GET", "/registers", None, headers)
+                    self.assertEqual(status, expected, body)
+                    if expected == 401:
+                        self.assertEqual(answer.get("WWW-Authenticate"), "Bearer")
+                        self.assertEqual(body["error"]["kind"], "access")
+        finally:
+            service.stop()
+            sim.stop()
+        logged = []
+        while not service.output.lines.empty():
+            logged.append(service.output.lines.get() or "")
+        self.assertTrue(any("GET /registers 200" in line for line in logged), logged)
+        self.assertFalse(any(token[:8] in line for line in logged), "the token was logged")
 
 
 if __name__ == "__main__":
