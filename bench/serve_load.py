@@ -28,6 +28,7 @@ os.environ["DRAVLIN_PATH"] = os.path.join(build, "cli", "dravlin")
 os.environ["DRAVLIN_SIM_PATH"] = os.path.join(build, "simulator", "dravlin-sim")
 os.environ.setdefault("SERVE_TEST_WORK", tempfile.mkdtemp(prefix="serve-bench-"))
 os.environ["XDG_CONFIG_HOME"] = os.environ["SERVE_TEST_WORK"]
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(root, "tests", "serve"))
 
 from servetest import run_load  # noqa: E402

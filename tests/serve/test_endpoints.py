@@ -6,8 +6,8 @@ import subprocess
 import threading
 import unittest
 
-from servetest import (DRAVLIN, Service, Sim, Tap, paid_receipts_by_sale, receipt_body,
-                       workdir)
+from servetest import (DRAVLIN, Service, Sim, Tap, paid_receipts_by_sale, read_roll,
+                       receipt_body, workdir)
 
 
 class EndpointsTest(unittest.TestCase):
@@ -248,6 +248,56 @@ class EndpointsTest(unittest.TestCase):
         counts, strays = paid_receipts_by_sale(
             self.sim.receipts(), lambda n: n.split("-")[0] if n[:2] in ("R1", "R2") else "other")
         self.assertEqual((counts.get("R1"), counts.get("R2")), (1, 1))
+
+
+class QueueTest(unittest.TestCase):
+    """A request its register cannot take in time is answered 503 with Retry-After, and nothing
+    of it is left behind: its sale id is free and the roll has none of it."""
+
+    def test_waits_are_bounded_and_leave_nothing(self):
+        folder = workdir("queue")
+        journal = os.path.join(folder, "journal.sqlite")
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(journal + suffix):
+                os.remove(journal + suffix)
+        # A daily report keeps the register busy for 4 s; a request waits 1 s at most, and the
+        # queue holds one.
+        sim = Sim(folder, "--busy-ms", "4000")
+        service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal,
+                          "--queue-wait", "1", "--queue-limit", "1")
+        try:
+            self.assertEqual(service.request("GET", "/registers/1/clock")[0], 200)
+            status, job, _ = service.request("POST", "/registers/1/reports/daily", {})
+            self.assertEqual(status, 202)
+            late = receipt_body("Q-1", [("Q1-Hleb", 120, 1000)])
+            results = {}
+
+            def waiting():
+                results["waited"] = service.request("POST", "/registers/1/receipts", late)
+
+            first = threading.Thread(target=waiting)
+            first.start()
+            threading.Event().wait(0.3)
+            # The queue is full meanwhile: refused at once.
+            status, body, headers = service.request("GET", "/registers/1/status")
+            self.assertEqual((status, body["error"]["kind"]), (503, "busy"), body)
+            self.assertIn("Retry-After", headers)
+            first.join()
+            status, body, headers = results["waited"]
+            self.assertEqual((status, body["error"]["kind"]), (503, "busy"), body)
+            self.assertGreater(int(headers["Retry-After"]), 0)
+            self.assertEqual(service.request("GET", "/sales/Q-1")[0], 404)
+            for _ in range(200):
+                if service.request("GET", job["href"])[1]["state"] == "finished":
+                    break
+                threading.Event().wait(0.05)
+            status, body, _ = service.request("POST", "/registers/1/receipts", late)
+            self.assertEqual((status, body["outcome"]), (200, "done"), body)
+        finally:
+            service.stop()
+            sim.stop()
+        printed = [r for r in read_roll(sim.roll) if "Q1-Hleb" in r["lines"]]
+        self.assertEqual([r["end"] for r in printed], ["paid"])
 
 
 class TokenTest(unittest.TestCase):

@@ -51,7 +51,7 @@ class KillTest(unittest.TestCase):
                     # A try cut short by the kill; its answer, if any came, is not the last word.
                     attempt = threading.Thread(target=self._try, args=(service.port, body))
                     attempt.start()
-                    time.sleep(rng.uniform(0.0, 0.5))
+                    time.sleep(rng.uniform(0.0, 0.3))
                     service.kill()
                     kills += 1
                     attempt.join()
