@@ -72,6 +72,7 @@ const std::vector<CommandSpec>& allCommandSpecs() {
         addSetupCommands(all);
         addSendCommand(all);
         addPlayCommand(all);
+        addServeCommand(all);
         return all;
     }();
     return specs;

@@ -61,5 +61,6 @@ void addArticleCommands(std::vector<CommandSpec>& specs);  // articles read, loa
 void addSetupCommands(std::vector<CommandSpec>& specs);    // header, rates, memory, logo
 void addSendCommand(std::vector<CommandSpec>& specs);
 void addPlayCommand(std::vector<CommandSpec>& specs);
+void addServeCommand(std::vector<CommandSpec>& specs); // the HTTP service
 
 } // namespace dravlin::cli

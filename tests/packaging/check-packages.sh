@@ -57,7 +57,8 @@ expected=(
   usr/share/dravlin/Baza/Baza.txt usr/share/dravlin/sample-logo.png)
 # The command-line program comes with the packages once it is built.
 if [ -e "$root/usr/bin/dravlin" ]; then
-  expected+=(usr/share/man/man1/dravlin.1.gz)
+  expected+=(usr/share/man/man1/dravlin.1.gz usr/bin/dravlin-serve usr/share/man/man1/dravlin-serve.1.gz
+             usr/lib/systemd/user/dravlin-serve.service)
 fi
 for file in "${expected[@]}"; do
   [ -e "$root/$file" ] || fail "$file is not installed"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace dravlin::serve {
+
+// What the service says to one request: the HTTP status and the JSON body.
+struct Answer {
+    int status = 200;
+    nlohmann::json body = nlohmann::json::object();
+    // Seconds after which the same request may be tried again (503), 0 for none.
+    int retryAfter = 0;
+};
+
+// An amount as every JSON answer of ours gives it: {"hundredths": 1250, "text": "12.50"}.
+nlohmann::json amountJson(std::int64_t hundredths);
+
+// A failure: {"error": {"kind": ..., "code": ..., "text": ...}}, and "field" for a request.
+Answer failure(int status, const std::string& kind, int code, const std::string& text);
+Answer badRequest(const std::string& field, const std::string& text);
+
+// The register's refusal and a link error in words, as dravlin's command line gives them (UTF-8).
+std::string refusalText(int status);
+std::string linkText(int code, const std::string& detail);
+
+} // namespace dravlin::serve

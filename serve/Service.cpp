@@ -1,0 +1,667 @@
+#include "Service.h"
+
+#include "Amount.h"
+#include "Cp1250Text.h"
+#include "Errors.h"
+#include "ReceiptRun.h"
+#include "RegisterReads.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace dravlin::serve {
+
+namespace {
+
+using nlohmann::json;
+
+// A job that has started is let finish: a receipt is never left half-made because its caller
+// stopped waiting. Past this the caller gets 202 and the sale's or job's resource to ask.
+constexpr auto kFinishWait = std::chrono::seconds(120);
+
+const char* stateName(Job::State state) {
+    switch (state) {
+    case Job::State::Queued:
+        return "queued";
+    case Job::State::Running:
+        return "running";
+    case Job::State::Finished:
+        return "finished";
+    case Job::State::Withdrawn:
+        break;
+    }
+    return "withdrawn";
+}
+
+std::string clockText(const ClockRecord& clock) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 2000 + clock.year,
+                  clock.month, clock.day, clock.hour, clock.minute, clock.second);
+    return text;
+}
+
+json clockJson(const ClockRecord& clock) {
+    return {{"clock", clockText(clock)}, {"year", 2000 + clock.year}, {"month", clock.month},
+            {"day", clock.day},          {"hour", clock.hour},        {"minute", clock.minute},
+            {"second", clock.second}};
+}
+
+// After a register command: a reply not understood is a link error, a refusal the register's.
+void checkReply(EcrSession& session) {
+    if (!session.lastReplyUnderstood()) {
+        throw CommError{kErrorSync};
+    }
+}
+
+std::optional<Answer> refused() {
+    if (const int status = lastStatus(); status != 0) {
+        return failure(422, "refused", status, refusalText(status));
+    }
+    return std::nullopt;
+}
+
+// The host part of a Host header: "[::1]:80" -> "[::1]", "localhost:8080" -> "localhost".
+std::string hostPart(const std::string& host) {
+    if (!host.empty() && host.front() == '[') {
+        return host.substr(0, host.find(']') + 1);
+    }
+    return host.substr(0, host.find(':'));
+}
+
+Answer replayed(const SaleRecord& record) {
+    Answer answer;
+    answer.body = json::parse(record.answer, nullptr, false);
+    if (answer.body.is_discarded() || !answer.body.is_object()) {
+        return failure(500, "journal", 0, "the journal's answer for this sale cannot be read");
+    }
+    const std::string outcome = answer.body.value("outcome", std::string());
+    answer.status = outcome == sale::kDone ? 200 : outcome == sale::kRefused ? 422 : 502;
+    answer.body["replayed"] = true;
+    return answer;
+}
+
+} // namespace
+
+bool sameSecret(const std::string& given, const std::string& expected) {
+    unsigned char difference = given.size() == expected.size() ? 0 : 1;
+    const std::size_t length = std::max(given.size(), expected.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char a = i < given.size() ? static_cast<unsigned char>(given[i]) : 0;
+        const unsigned char b = i < expected.size() ? static_cast<unsigned char>(expected[i]) : 0;
+        difference |= static_cast<unsigned char>(a ^ b);
+    }
+    return difference == 0;
+}
+
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+Service::Service(ServeOptions options, std::string token)
+    : options_(std::move(options)), token_(std::move(token)),
+      journal_(options_.journalFile.empty() ? Journal::defaultFile() : options_.journalFile),
+      server_(std::make_unique<httplib::Server>()) {
+    if (options_.registers.empty()) {
+        options_.registers = configuredRegisters();
+    }
+    for (const int number : options_.registers) {
+        workers_.emplace(number,
+                         std::make_unique<RegisterWorker>(
+                             number, options_.baud, static_cast<std::size_t>(options_.queueLimit)));
+    }
+    routes();
+}
+
+Service::~Service() {
+    // The workers finish the job they run (a receipt to its end) before the journal closes.
+    workers_.clear();
+}
+
+RegisterWorker* Service::worker(int number) {
+    const auto found = workers_.find(number);
+    return found == workers_.end() ? nullptr : found->second.get();
+}
+
+void Service::reply(httplib::Response& response, const Answer& answer) {
+    response.status = answer.status;
+    if (answer.retryAfter > 0) {
+        response.set_header("Retry-After", std::to_string(answer.retryAfter));
+    }
+    response.set_content(answer.body.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
+                         "application/json");
+}
+
+Answer Service::await(RegisterWorker& worker, const std::shared_ptr<Job>& job) {
+    const auto started = Clock::now() + std::chrono::seconds(options_.queueWaitSeconds);
+    if (!job->waitStarted(started) && worker.takeBack(job)) {
+        return job->answer();
+    }
+    if (!job->waitFinished(Clock::now() + kFinishWait)) {
+        Answer answer;
+        answer.status = 202;
+        answer.body = {{"state", "running"},
+                       {"text", "still running on the register; ask again for its outcome"}};
+        return answer;
+    }
+    return job->answer();
+}
+
+Answer Service::runNow(int number, const std::string& label,
+                       std::function<Answer(EcrSession&)> run) {
+    RegisterWorker* target = worker(number);
+    if (target == nullptr) {
+        return failure(404, "request", 0, "no register COM" + std::to_string(number) + " here");
+    }
+    auto job = std::make_shared<Job>(label, std::move(run));
+    if (!target->submit(job)) {
+        Answer answer = failure(503, "busy", 0, "the register's queue is full");
+        answer.retryAfter = 2;
+        return answer;
+    }
+    return await(*target, job);
+}
+
+Answer Service::registerJson(int number) {
+    RegisterWorker* target = worker(number);
+    if (target == nullptr) {
+        return failure(404, "request", 0, "no register COM" + std::to_string(number) + " here");
+    }
+    const RegisterWorker::Snapshot s = target->snapshot();
+    Answer answer;
+    answer.body = {{"register", s.number},       {"name", "COM" + std::to_string(s.number)},
+                   {"device", s.device},         {"connected", s.connected},
+                   {"busy", !s.current.empty()}, {"current", s.current},
+                   {"queued", s.queued},         {"waiting", s.waiting},
+                   {"lastError", s.lastError}};
+    return answer;
+}
+
+std::shared_ptr<Job> Service::resumeJob(const SaleRecord& record) {
+    return std::make_shared<Job>(
+        "receipt " + record.saleId + " (settling)", [this, record](EcrSession& session) {
+            ReceiptPlan plan;
+            try {
+                // The canonical request holds the steps as they were checked.
+                const json request = json::parse(record.request);
+                plan.saleId = request.at("saleId").get<std::string>();
+                plan.cashier = *utf8ToCp1250(request.at("cashier").get<std::string>());
+                for (const json& step : request.at("steps")) {
+                    ReceiptStep s;
+                    const std::string kind = step.at(0).get<std::string>();
+                    if (kind == "payment") {
+                        s.kind = ReceiptStep::Kind::Payment;
+                        s.cash = step.at(1).get<std::int32_t>();
+                        s.check = step.at(2).get<std::int32_t>();
+                        s.card = step.at(3).get<std::int32_t>();
+                    } else {
+                        s.kind = kind == "void" ? ReceiptStep::Kind::Void : ReceiptStep::Kind::Sale;
+                        s.name = *utf8ToCp1250(step.at(1).get<std::string>());
+                        s.price = step.at(2).get<std::int32_t>();
+                        s.quantity = step.at(3).get<std::int32_t>();
+                        if (s.kind == ReceiptStep::Kind::Sale) {
+                            s.rate = step.at(4).get<std::int32_t>();
+                            s.unit = step.at(5).get<std::int32_t>();
+                        }
+                    }
+                    plan.steps.push_back(s);
+                }
+            } catch (const std::exception&) {
+                return failure(500, "journal", 0,
+                               "the journal's request for this sale cannot be read");
+            }
+            // Read afresh: a retry may have found it settled meanwhile.
+            const std::optional<SaleRecord> now = journal_.find(record.saleId);
+            if (now && now->finished()) {
+                return replayed(*now);
+            }
+            ReceiptRun run(session, journal_, std::move(plan), record.registerNumber);
+            return run.resume(now ? *now : record);
+        });
+}
+
+Answer Service::receipt(int number, const std::string& body) {
+    ReceiptPlan plan;
+    try {
+        plan = parseReceiptRequest(body);
+    } catch (const RequestError& error) {
+        return badRequest(error.field, error.text);
+    }
+    RegisterWorker* target = worker(number);
+    if (target == nullptr) {
+        return failure(404, "request", 0, "no register COM" + std::to_string(number) + " here");
+    }
+    const std::string request = canonicalText(plan);
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard lock(salesMutex_);
+        const auto active = active_.find(plan.saleId);
+        if (active != active_.end()) {
+            if (active->second.request != request) {
+                return failure(409, "conflict", 0,
+                               "sale id " + plan.saleId + " is taken by another receipt");
+            }
+            job = active->second.job;
+        } else {
+            SaleRecord existing;
+            const Journal::Claim claim = journal_.claim(plan.saleId, number, request, existing);
+            if (claim == Journal::Claim::Other) {
+                return failure(409, "conflict", 0,
+                               "sale id " + plan.saleId + " is taken by another receipt");
+            }
+            if (claim == Journal::Claim::Same && existing.finished()) {
+                return replayed(existing);
+            }
+            if (claim == Journal::Claim::Same && existing.state == sale::kRunning) {
+                job = resumeJob(existing);
+            } else {
+                const std::string saleId = plan.saleId;
+                job = std::make_shared<Job>(
+                    "receipt " + saleId,
+                    [this, plan, number](EcrSession& session) {
+                        ReceiptRun run(session, journal_, plan, number);
+                        return run.start();
+                    },
+                    [this, saleId] { journal_.withdraw(saleId); });
+            }
+            const std::string saleId = plan.saleId;
+            job->setOnEnd([this, saleId, raw = job.get()] {
+                std::lock_guard lock(salesMutex_);
+                const auto found = active_.find(saleId);
+                if (found != active_.end() && found->second.job.get() == raw) {
+                    active_.erase(found);
+                }
+            });
+            if (!target->submit(job)) {
+                journal_.withdraw(plan.saleId);
+                Answer answer = failure(503, "busy", 0,
+                                        "register COM" + std::to_string(number) +
+                                            " has a full queue; nothing of the receipt was sent");
+                answer.retryAfter = 2;
+                return answer;
+            }
+            active_.emplace(plan.saleId, ActiveSale{request, job});
+        }
+    }
+    Answer answer = await(*target, job);
+    if (answer.status == 202) {
+        answer.body["saleId"] = plan.saleId;
+        answer.body["href"] = "/sales/" + plan.saleId;
+    }
+    return answer;
+}
+
+Answer Service::saleRecord(const std::string& saleId) {
+    if (!isSaleId(saleId)) {
+        return badRequest("saleId", "must be a text of 1 to 64 letters, digits, '.', '_' or '-'");
+    }
+    const std::optional<SaleRecord> record = journal_.find(saleId);
+    if (!record) {
+        return failure(404, "request", 0, "no sale " + saleId + " in the journal");
+    }
+    Answer answer;
+    answer.body = {{"saleId", record->saleId},   {"register", record->registerNumber},
+                   {"state", record->state},     {"created", record->created},
+                   {"updated", record->updated}, {"steps", journal_.notes(saleId)}};
+    if (record->finished()) {
+        answer.body["answer"] = json::parse(record->answer, nullptr, false);
+    }
+    return answer;
+}
+
+Answer Service::startReport(int number) {
+    RegisterWorker* target = worker(number);
+    if (target == nullptr) {
+        return failure(404, "request", 0, "no register COM" + std::to_string(number) + " here");
+    }
+    const std::string id = std::to_string(nextJob_++);
+    auto job = std::make_shared<Job>("daily report (job " + id + ")", [](EcrSession& session) {
+        std::lock_guard line(lineLock());
+        // With the register's own clock, read just before: never the computer's.
+        const ClockRecord now = session.readClock();
+        checkReply(session);
+        if (auto no = refused()) {
+            return *no;
+        }
+        session.printDailyReport(now);
+        checkReply(session);
+        if (auto no = refused()) {
+            return *no;
+        }
+        Answer answer;
+        answer.body = {{"report", "daily"}, {"clock", clockText(now)}};
+        return answer;
+    });
+    if (!target->submit(job)) {
+        Answer answer = failure(503, "busy", 0, "the register's queue is full");
+        answer.retryAfter = 2;
+        return answer;
+    }
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.emplace(id, std::make_pair(number, job));
+    }
+    Answer answer;
+    answer.status = 202;
+    answer.body = {{"job", id}, {"state", "queued"}, {"href", "/jobs/" + id}};
+    return answer;
+}
+
+Answer Service::jobRecord(const std::string& id) {
+    std::shared_ptr<Job> job;
+    int number = 0;
+    {
+        std::lock_guard lock(jobsMutex_);
+        const auto found = jobs_.find(id);
+        if (found == jobs_.end()) {
+            return failure(404, "request", 0, "no job " + id);
+        }
+        number = found->second.first;
+        job = found->second.second;
+    }
+    Answer answer;
+    const Job::State state = job->state();
+    answer.body = {{"job", id}, {"register", number}, {"state", stateName(state)}};
+    if (state == Job::State::Finished || state == Job::State::Withdrawn) {
+        const Answer result = job->answer();
+        answer.body["status"] = result.status;
+        answer.body["result"] = result.body;
+    }
+    return answer;
+}
+
+bool Service::admitted(const httplib::Request& request, httplib::Response& response) {
+    const std::string origin = request.get_header_value("Origin");
+    const bool allowedOrigin =
+        !origin.empty() && std::find(options_.origins.begin(), options_.origins.end(), origin) !=
+                               options_.origins.end();
+    if (!origin.empty() && !allowedOrigin) {
+        // A page from anywhere else must not make receipts through the user's browser.
+        reply(response, failure(403, "access", 0, "origin " + origin + " is not allowed"));
+        return false;
+    }
+    if (allowedOrigin) {
+        response.set_header("Access-Control-Allow-Origin", origin);
+        response.set_header("Vary", "Origin");
+    }
+    if (token_.empty()) {
+        // Loopback only: a name that resolves here from elsewhere (DNS rebinding) is not let in.
+        const std::string host = hostPart(request.get_header_value("Host"));
+        if (host != "localhost" && host != "127.0.0.1" && host != "[::1]" &&
+            host != options_.address && host != "[" + options_.address + "]") {
+            reply(response, failure(403, "access", 0, "host " + host + " is not this service"));
+            return false;
+        }
+    }
+    if (request.method == "OPTIONS") {
+        if (allowedOrigin) {
+            response.set_header("Access-Control-Allow-Methods", "GET, POST");
+            response.set_header("Access-Control-Allow-Headers", "Content-Type, Authorization");
+            response.set_header("Access-Control-Max-Age", "600");
+        }
+        response.status = 204;
+        return false;
+    }
+    if (!token_.empty()) {
+        const std::string authorization = request.get_header_value("Authorization");
+        const std::string prefix = "Bearer ";
+        const bool bearer = authorization.rfind(prefix, 0) == 0;
+        if (!bearer || !sameSecret(authorization.substr(prefix.size()), token_)) {
+            response.set_header("WWW-Authenticate", "Bearer");
+            reply(response, failure(401, "access", 0, "a valid bearer token is required"));
+            return false;
+        }
+    }
+    if (request.method == "POST") {
+        // JSON only: a form or plain text from a page elsewhere is never taken for a request.
+        const std::string type = request.get_header_value("Content-Type");
+        if (type.rfind("application/json", 0) != 0) {
+            reply(response, badRequest("Content-Type", "must be application/json"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Service::routes() {
+    httplib::Server& http = *server_;
+    // Waiting callers hold a thread each (up to --queue-wait): enough of them that a queue's
+    // bound, not the pool, decides who waits.
+    http.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    http.set_payload_max_length(1024 * 1024);
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+    http.set_keep_alive_timeout(5);
+    http.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            return admitted(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                               : httplib::Server::HandlerResponse::Handled;
+        });
+    http.set_error_handler([this](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) {
+            return;
+        }
+        const int status = response.status;
+        if (status == 413) {
+            reply(response, badRequest("body", "is larger than the service takes"));
+            response.status = 413;
+        } else {
+            reply(response, failure(status, "request", 0,
+                                    status == 404 ? "no such resource" : "request not taken"));
+        }
+    });
+    http.set_exception_handler(
+        [this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+            std::string text = "internal error";
+            try {
+                std::rethrow_exception(error);
+            } catch (const JournalError& journal) {
+                text = journal.text;
+            } catch (const std::exception& e) {
+                text = e.what();
+            } catch (...) {
+            }
+            reply(response, failure(500, "internal", 0, text));
+        });
+
+    http.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(statusPage(), "text/html; charset=utf-8");
+    });
+    http.Get("/openapi.json", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(openApiText(), "application/json");
+    });
+    http.Get("/registers", [this](const httplib::Request&, httplib::Response& response) {
+        json list = json::array();
+        for (const auto& [number, worker] : workers_) {
+            list.push_back(registerJson(number).body);
+        }
+        Answer answer;
+        answer.body = {{"registers", list}};
+        reply(response, answer);
+    });
+    http.Get(R"(/registers/(\d{1,2}))",
+             [this](const httplib::Request& request, httplib::Response& response) {
+                 reply(response, registerJson(std::stoi(request.matches[1])));
+             });
+    http.Get(R"(/registers/(\d{1,2})/status)", [this](const httplib::Request& request,
+                                                      httplib::Response& response) {
+        reply(response, runNow(std::stoi(request.matches[1]), "status", [](EcrSession& session) {
+                  std::lock_guard line(lineLock());
+                  const ClockRecord clock = session.readClock();
+                  checkReply(session);
+                  if (auto no = refused()) {
+                      return *no;
+                  }
+                  const bool logo = session.readLogoEnabled() == 1;
+                  checkReply(session);
+                  const bool advert = session.readAdvertEnabled() == 1;
+                  checkReply(session);
+                  Answer answer;
+                  answer.body = {{"loggedOn", true},
+                                 {"clock", clockText(clock)},
+                                 {"logo", logo},
+                                 {"advertLines", advert}};
+                  return answer;
+              }));
+    });
+    http.Get(R"(/registers/(\d{1,2})/clock)", [this](const httplib::Request& request,
+                                                     httplib::Response& response) {
+        reply(response, runNow(std::stoi(request.matches[1]), "clock", [](EcrSession& session) {
+                  std::lock_guard line(lineLock());
+                  const ClockRecord clock = session.readClock();
+                  checkReply(session);
+                  if (auto no = refused()) {
+                      return *no;
+                  }
+                  Answer answer;
+                  answer.body = clockJson(clock);
+                  return answer;
+              }));
+    });
+    http.Get(R"(/registers/(\d{1,2})/subtotal)", [this](const httplib::Request& request,
+                                                        httplib::Response& response) {
+        reply(response, runNow(std::stoi(request.matches[1]), "subtotal", [](EcrSession& session) {
+                  const std::optional<ReceiptView> view = agreedReceipt(session);
+                  if (!view) {
+                      return failure(502, "link", kErrorSync,
+                                     "the register's subtotal could not be read");
+                  }
+                  Answer answer;
+                  answer.body = {{"open", view->open}, {"subtotal", amountJson(view->total)}};
+                  return answer;
+              }));
+    });
+    http.Post(R"(/registers/(\d{1,2})/receipts)",
+              [this](const httplib::Request& request, httplib::Response& response) {
+                  reply(response, receipt(std::stoi(request.matches[1]), request.body));
+              });
+    http.Post(R"(/registers/(\d{1,2})/cancel)", [this](const httplib::Request& request,
+                                                       httplib::Response& response) {
+        reply(response, runNow(std::stoi(request.matches[1]), "cancel", [](EcrSession& session) {
+                  const std::optional<ReceiptView> before = agreedReceipt(session);
+                  if (before && !before->open) {
+                      Answer answer;
+                      answer.body = {{"cancelled", false}, {"text", "no receipt is open"}};
+                      return answer;
+                  }
+                  {
+                      std::lock_guard line(lineLock());
+                      session.cancelReceipt();
+                  }
+                  const std::optional<ReceiptView> after = agreedReceipt(session);
+                  if (!after || after->open) {
+                      return failure(502, "unknown", 0,
+                                     "the register did not show the receipt cancelled");
+                  }
+                  Answer answer;
+                  answer.body = {{"cancelled", true}};
+                  return answer;
+              }));
+    });
+    http.Post(R"(/registers/(\d{1,2})/reports/daily)",
+              [this](const httplib::Request& request, httplib::Response& response) {
+                  reply(response, startReport(std::stoi(request.matches[1])));
+              });
+    http.Get(R"(/jobs/(\d{1,9}))",
+             [this](const httplib::Request& request, httplib::Response& response) {
+                 reply(response, jobRecord(request.matches[1]));
+             });
+    http.Get(R"(/sales/([^/]{1,200}))",
+             [this](const httplib::Request& request, httplib::Response& response) {
+                 reply(response, saleRecord(request.matches[1]));
+             });
+}
+
+void Service::recover(const std::function<void(const std::string&)>& say) {
+    for (const SaleRecord& record : journal_.queued()) {
+        // Never started: nothing of it reached a register, and its caller was never answered.
+        journal_.withdraw(record.saleId);
+    }
+    for (const SaleRecord& record : journal_.unfinished()) {
+        RegisterWorker* target = worker(record.registerNumber);
+        if (target == nullptr) {
+            say("dravlin serve: sale " + record.saleId + " on COM" +
+                std::to_string(record.registerNumber) +
+                " is unsettled and that register is not served; serve it to settle the sale");
+            continue;
+        }
+        say("dravlin serve: settling sale " + record.saleId + " on COM" +
+            std::to_string(record.registerNumber));
+        std::shared_ptr<Job> job = resumeJob(record);
+        std::lock_guard lock(salesMutex_);
+        const std::string saleId = record.saleId;
+        job->setOnEnd([this, saleId, raw = job.get()] {
+            std::lock_guard lock(salesMutex_);
+            const auto found = active_.find(saleId);
+            if (found != active_.end() && found->second.job.get() == raw) {
+                active_.erase(found);
+            }
+        });
+        if (target->submit(job)) {
+            active_.emplace(record.saleId, ActiveSale{record.request, job});
+        }
+    }
+}
+
+bool Service::run(const std::function<bool()>& stopAsked,
+                  const std::function<void(const std::string&)>& say) {
+    recover(say);
+    httplib::Server& http = *server_;
+    http.set_logger([say](const httplib::Request& request, const httplib::Response& response) {
+        // Method, path and status only: never a header, so never the token.
+        say(request.method + " " + request.path + " " + std::to_string(response.status));
+    });
+    int port = options_.port;
+    if (port == 0) {
+        port = http.bind_to_any_port(options_.address);
+        if (port < 0) {
+            say("dravlin serve: cannot listen on " + options_.address);
+            return false;
+        }
+    } else if (!http.bind_to_port(options_.address, port)) {
+        say("dravlin serve: cannot listen on " + options_.address + ":" + std::to_string(port));
+        return false;
+    }
+    const bool v6 = options_.address.find(':') != std::string::npos;
+    say("listening on http://" + (v6 ? "[" + options_.address + "]" : options_.address) + ":" +
+        std::to_string(port));
+    std::atomic<bool> ended{false};
+    std::thread watcher([&http, &stopAsked, &ended] {
+        while (!ended && !stopAsked()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        http.stop();
+    });
+    const bool served = http.listen_after_bind();
+    ended = true;
+    watcher.join();
+    return served || stopAsked();
+}
+
+} // namespace dravlin::serve
