@@ -24,13 +24,7 @@ inline std::string wire(std::string text, const std::string& carried = {}) {
 
 // A register time; the year counts from 2000, as the register's does.
 inline dravlin::ClockRecord at(int year, int month, int day, int hour, int minute) {
-    dravlin::ClockRecord clock;
-    clock.year = year;
-    clock.month = month;
-    clock.day = day;
-    clock.hour = hour;
-    clock.minute = minute;
-    return clock;
+    return {.hour = hour, .minute = minute, .day = day, .month = month, .year = year};
 }
 
 } // namespace testkit
