@@ -73,10 +73,14 @@ QStringList totalsOf(QStringList first) {
 }
 
 // The window a screen opens from: logged on to the virtual register unless said otherwise.
-using ShellMaker = std::function<std::unique_ptr<ShellFixture>()>;
+// Held as made, so that it is destroyed as what it is; the second is the same window when it is
+// on the virtual register.
+using Shell = std::pair<std::shared_ptr<ShellFixture>, SimShell*>;
+using ShellMaker = std::function<Shell()>;
 
-std::unique_ptr<ShellFixture> loggedOn() {
-    return std::make_unique<SimShell>();
+Shell loggedOn() {
+    auto shell = std::make_shared<SimShell>();
+    return {shell, shell.get()};
 }
 
 struct Opening {
@@ -206,7 +210,9 @@ const std::vector<Opening>& openings() {
 
         // A box built anew each time: one marked at its first opening never comes back.
         {"about box: built anew",
-         [] { return std::make_unique<ShellFixture>(); },
+         [] {
+             return Shell{std::make_shared<ShellFixture>(), nullptr};
+         },
          command::About,
          "O Programu",
          [](QDialog& about) {
@@ -226,9 +232,9 @@ const std::vector<Opening>& openings() {
         // Each opening reads the totals again; a shorter answer leaves nothing of the last one.
         {"totals: read again, nothing of the last one",
          [] {
-             auto shell = std::make_unique<ShellFixture>();
+             auto shell = std::make_shared<ShellFixture>();
              shell->choose(command::Connect);
-             return shell;
+             return Shell{shell, nullptr};
          },
          command::ReadTotalizers,
          "Totalajzeri",
@@ -268,8 +274,7 @@ private slots:
     void startsAfresh() {
         QFETCH(int, row);
         const Opening& opening = openings()[std::size_t(row)];
-        const std::unique_ptr<ShellFixture> shell = opening.shell();
-        auto* onSim = dynamic_cast<SimShell*>(shell.get());
+        const auto [shell, onSim] = opening.shell();
         QList<QStringList> shown;
         shell->onScreen = [&](QDialog& screen) {
             shown.append(opening.shown(screen));
