@@ -58,13 +58,13 @@ const char* DravlinDLLVersion(void) {
     return DRAVLIN_VERSION_TEXT;
 }
 
+// The calling thread's own: no lock, and no other thread's call can change it.
 int DravlinGetLastErrorID(void) {
-    return withState(DRAVLIN_ERROR_INTERNAL,
-                     [](DriverState& state) { return state.lastError().id(); });
+    return lastError().id();
 }
 
 const char* DravlinGetLastErrorMsg(void) {
-    return withState("", [](DriverState& state) { return state.lastError().text(); });
+    return lastError().text();
 }
 
 int DravlinGetStatus(void) {

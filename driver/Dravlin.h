@@ -14,7 +14,8 @@
  * ---------------------------------
  * Calls:      C linkage and calling convention. The library serialises its calls with a lock,
  *             so any thread may call it, but one register conversation runs at a time and each
- *             call blocks until the register has answered (a report may take minutes).
+ *             call blocks until the register has answered (a report may take minutes). The
+ *             last error is each thread's own (see below); the connection is the library's one.
  * Texts:      NUL-terminated 8-bit strings passed as they are (the register's code page is
  *             Windows-1250); nothing is converted. A text holding a byte the register's frame
  *             cannot carry is refused with DRAVLIN_ERROR_TEXT_REFUSED and nothing is sent.
@@ -33,9 +34,11 @@
  *
  * Last error
  * ----------
- * Every entry except DravlinDLLVersion, DravlinGetLastErrorID, DravlinGetLastErrorMsg and
- * DravlinGetStatus first clears the last error, so after any of them DravlinGetLastErrorID()
- * is 0 exactly when it succeeded. The identifier tells where a failure came from:
+ * The last error is per thread, as the system's own last error is: each thread sees the outcome
+ * of its own last call, whatever other threads call in between. Every entry except
+ * DravlinDLLVersion, DravlinGetLastErrorID, DravlinGetLastErrorMsg and DravlinGetStatus first
+ * clears the calling thread's last error, so after any of them DravlinGetLastErrorID() on the
+ * same thread is 0 exactly when it succeeded. The identifier tells where a failure came from:
  *   0            no error (the text is empty)
  *   1 .. 255     the register refused the command; the identifier is its status code and the
  *                text the register's own message for it (in Serbian)
@@ -167,12 +170,15 @@ DRAVLIN_API unsigned char DRAVLIN_CALL DravlinGetOpStatus(void);
  */
 DRAVLIN_API const char* DRAVLIN_CALL DravlinDLLVersion(void);
 
-/* The identifier of the last error (see "Last error" above); 0 after a success. */
+/* The identifier of the calling thread's last error (see "Last error" above); 0 after a
+   success. Takes no lock: it never waits for another thread's call. */
 DRAVLIN_API int DRAVLIN_CALL DravlinGetLastErrorID(void);
 
 /*
- * The text of the last error, empty after a success: at most DRAVLIN_ERROR_TEXT_SIZE bytes with
- * the NUL, in a buffer of the library's that the next call of any entry may overwrite; copy it.
+ * The text of the calling thread's last error, empty after a success: at most
+ * DRAVLIN_ERROR_TEXT_SIZE bytes with the NUL, in a buffer the library keeps for that thread. The
+ * pointer stays valid, and the text unchanged, until the same thread calls another entry (one
+ * that clears the last error) or ends; other threads' calls never touch it. Takes no lock.
  * A link error's text starts with the identifier's own and goes on with where it was seen and why,
  * as "Error opening port: COM7: port se vec koristi u drugom programu (...)" (in use, no such
  * device, no permission).
@@ -181,8 +187,9 @@ DRAVLIN_API const char* DRAVLIN_CALL DravlinGetLastErrorMsg(void);
 
 /*
  * The status code of the register's last answer: 0 when it accepted the last command, else the
- * code of its refusal (the DravlinGetLastErrorID range 1..255). 0 before any answer. Sends
- * nothing and leaves the last error alone.
+ * code of its refusal (the DravlinGetLastErrorID range 1..255). 0 before any answer. Unlike the
+ * last error it is the register's, one for the library: the last answer to any thread's call.
+ * Sends nothing and leaves the last error alone.
  */
 DRAVLIN_API int DRAVLIN_CALL DravlinGetStatus(void);
 

@@ -10,13 +10,12 @@
 
 namespace dravlin::driver {
 
-// The library's one connection and its last error. The entries reach it only under its lock.
+// The library's one connection. The entries reach it only under its lock.
 class DriverState {
 public:
     DriverState();
 
     std::mutex& mutex() { return mutex_; }
-    LastError& lastError() { return lastError_; }
 
     // Drops any earlier connection, opens the port and logs on.
     // @throws CommError from opening the port; kErrorTimeout when the register does not answer
@@ -32,7 +31,6 @@ public:
 
 private:
     std::mutex mutex_;
-    LastError lastError_;
     std::string cashier_;
     std::string registerNumber_;
     EcrConnection connection_;

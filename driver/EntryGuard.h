@@ -23,13 +23,15 @@ template <typename Result, typename Body> Result withState(Result failed, Body&&
     }
 }
 
-// One entry: the last error is cleared, and whatever the body throws becomes the last error and
-// the `failed` result.
+// One entry: the calling thread's last error is cleared, and whatever the body throws becomes that
+// error and the `failed` result. The error is the thread's own, so it is set outside the lock.
 template <typename Result, typename Body> Result runEntry(Result failed, Body&& body) noexcept {
-    return withState(failed, [&](DriverState& state) -> Result {
-        LastError& error = state.lastError();
-        error.clear();
+    LastError& error = lastError();
+    error.clear();
+    try {
         try {
+            DriverState& state = driverState();
+            std::lock_guard<std::mutex> lock(state.mutex());
             return body(state);
         } catch (const CommError& e) {
             error.setLinkError(e.code, e.detail);
@@ -40,11 +42,12 @@ template <typename Result, typename Body> Result runEntry(Result failed, Body&& 
             error.set(DRAVLIN_ERROR_TEXT_REFUSED);
         } catch (const DriverFailure& e) {
             error.set(e.id);
-        } catch (...) {
-            error.set(DRAVLIN_ERROR_INTERNAL);
         }
-        return failed;
-    });
+    } catch (...) {
+        // Anything else, taking the lock or the error's own text included.
+        error.set(DRAVLIN_ERROR_INTERNAL);
+    }
+    return failed;
 }
 
 // After a command: a reply that was not understood carries no verdict (the last status still

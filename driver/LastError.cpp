@@ -41,6 +41,12 @@ const char* textOf(int id) {
 
 } // namespace
 
+LastError& lastError() {
+    // Trivially destructible, so a thread's copy needs nothing run when the thread ends.
+    thread_local LastError error;
+    return error;
+}
+
 void LastError::set(int id) {
     id_ = id;
     copyText(textOf(id), text_, sizeof text_);

@@ -11,8 +11,8 @@ struct DriverFailure {
     int id;
 };
 
-// The outcome of the last entry, as DravlinGetLastErrorID and DravlinGetLastErrorMsg give it.
-// The identifier decides how the text starts, so the two can never disagree; a link error adds
+// The outcome of a thread's last entry, as DravlinGetLastErrorID and DravlinGetLastErrorMsg give
+// it. The identifier decides how the text starts, so the two can never disagree; a link error adds
 // where it was seen and why ("Error opening port: /dev/ttyUSB0: port se vec koristi ...").
 class LastError {
 public:
@@ -29,5 +29,9 @@ private:
     int id_ = DRAVLIN_ERROR_NONE;
     char text_[DRAVLIN_ERROR_TEXT_SIZE] = {};
 };
+
+// The calling thread's own, as the system's last error is: one thread's failure never shows as
+// another's, and the text another thread's call writes is never the one a caller is reading.
+LastError& lastError();
 
 } // namespace dravlin::driver

@@ -9,12 +9,7 @@
 #include <string>
 #include <vector>
 
-using cmdtest::accepted;
-using cmdtest::LF;
-using cmdtest::refused;
-using cmdtest::ScriptedRegister;
-using cmdtest::TAB;
-using cmdtest::US;
+using namespace testkit;
 using dravlin::ArticleCommands;
 using dravlin::ArticleRecord;
 

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -35,20 +34,9 @@ protected:
         ASSERT_TRUE(port.open());
     }
 
-    // Sends bytes and waits (bounded) until all of them are in the device's input queue, so the
-    // port's next read takes them in one call.
-    void sendWhole(const std::string& bytes) {
-        const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(fd, 0);
-        pty.send(bytes);
-        int queued = 0;
-        for (int tries = 0; tries < 1000 && queued < static_cast<int>(bytes.size()); ++tries) {
-            ASSERT_EQ(ioctl(fd, FIONREAD, &queued), 0);
-            poll(nullptr, 0, 1);
-        }
-        ::close(fd);
-        ASSERT_EQ(queued, static_cast<int>(bytes.size()));
-    }
+    // The bytes are all in the device's input queue, so the port's next read takes them in one
+    // call.
+    void sendWhole(const std::string& bytes) { ASSERT_TRUE(pty.sendQueued(bytes)); }
 
     PtyPair pty;
     ComPort port{settingsFor(kPort)};
@@ -173,8 +161,8 @@ TEST_F(ComPortOnPty, AHungUpDeviceFailsEveryCallAndSaysItIsLost) {
             ADD_FAILURE() << c.call << " went through";
         } catch (const CommError& e) {
             EXPECT_EQ(e.code, c.code) << c.call;
-            EXPECT_EQ(e.detail, pty.slavePath() +
-                                    ": veza je prekinuta (uredjaj je iskljucen ili izvucen)")
+            EXPECT_EQ(e.detail,
+                      pty.slavePath() + ": veza je prekinuta (uredjaj je iskljucen ili izvucen)")
                 << c.call;
         }
         EXPECT_TRUE(port.deviceLost()) << c.call;

@@ -1,4 +1,5 @@
 // The request payload of every register command, as the register receives it.
+#include "RequestNotation.h"
 #include "ScriptedRegister.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,10 @@
 using dravlin::ArticleRecord;
 using dravlin::ClockRecord;
 using dravlin::EcrSession;
+using testkit::at;
+using testkit::wire;
 
 namespace {
-
-// Writes a payload readably: <US>, <LF> and <TAB> stand for the terminator bytes.
-std::string wire(std::string text) {
-    const std::pair<const char*, char> marks[] = {
-        {"<US>", '\x1F'}, {"<LF>", '\n'}, {"<TAB>", '\t'}};
-    for (const auto& [mark, byte] : marks) {
-        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-            text.replace(at, std::string(mark).size(), 1, byte);
-        }
-    }
-    return text;
-}
-
-ClockRecord at(int year, int month, int day, int hour, int minute) {
-    ClockRecord clock;
-    clock.year = year;
-    clock.month = month;
-    clock.day = day;
-    clock.hour = hour;
-    clock.minute = minute;
-    return clock;
-}
 
 const std::string kLogoRow(90, 'F');
 
@@ -240,7 +221,7 @@ const std::vector<RequestCase> kDeviceCases = {
 class CommandRequest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(CommandRequest, SendsExactlyThesePayloads) {
-    cmdtest::ScriptedRegister reg;
+    ScriptedRegister reg;
     GetParam().action(reg.session);
     std::vector<std::string> expected;
     for (const std::string& request : GetParam().requests) {
@@ -260,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Device, CommandRequest, ::testing::ValuesIn(kDeviceCase
 
 // The payloads above reach the line framed: the clock read is the eight known bytes.
 TEST(CommandFrame, ReadClockIsTheKnownEightBytes) {
-    cmdtest::ScriptedRegister reg;
+    ScriptedRegister reg;
     reg.session.readClock();
     ASSERT_EQ(reg.link.writes.size(), 1u);
     EXPECT_EQ(reg.link.writes[0], "\x1B\x50\x24\x63\x42\x38\x1B\x5C");

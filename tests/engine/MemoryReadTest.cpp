@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-using cmdtest::accepted;
-using cmdtest::refused;
-using cmdtest::ScriptedRegister;
-using cmdtest::TAB;
-using cmdtest::US;
+using namespace testkit;
 using dravlin::DeviceCommands;
 
 namespace {

@@ -1,6 +1,7 @@
 // Texts are data: a text holding a byte the request frame cannot carry is refused before anything
 // reaches the line, and every other byte goes out as it is.
 #include "TextField.h"
+#include "RequestNotation.h"
 #include "ScriptedRegister.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +16,10 @@ using dravlin::ArticleRecord;
 using dravlin::ClockRecord;
 using dravlin::EcrSession;
 using dravlin::TextFieldError;
+using testkit::at;
+using testkit::wire;
 
 namespace {
-
-// Writes a payload readably: <US>, <LF> and <TAB> stand for the terminator bytes, <T> for the text.
-std::string wire(std::string text, const std::string& carried) {
-    const std::pair<const char*, std::string> marks[] = {
-        {"<US>", "\x1F"}, {"<LF>", "\n"}, {"<TAB>", "\t"}, {"<T>", carried}};
-    for (const auto& [mark, bytes] : marks) {
-        for (auto at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + bytes.size())) {
-            text.replace(at, std::string(mark).size(), bytes);
-        }
-    }
-    return text;
-}
-
-ClockRecord at(int year, int month, int day, int hour, int minute) {
-    ClockRecord clock;
-    clock.year = year;
-    clock.month = month;
-    clock.day = day;
-    clock.hour = hour;
-    clock.minute = minute;
-    return clock;
-}
 
 ArticleRecord article(const std::string& name) {
     ArticleRecord record;
@@ -169,7 +149,7 @@ std::vector<char> refusedInText() {
 TEST_P(TextField, AControlByteOrAFrameByteIsRefusedBeforeAnythingIsSent) {
     const TextCase& c = GetParam();
     for (char byte : refusedInText()) {
-        cmdtest::ScriptedRegister reg;
+        ScriptedRegister reg;
         const std::string text = fitted(c, std::string("Ka") + byte + "fa");
         try {
             c.send(reg.session, text);
@@ -196,7 +176,7 @@ TEST_P(TextField, EveryOtherByteGoesOutUnchanged) {
     const std::size_t piece =
         c.name == "LogoRow" ? dravlin::DeviceCommands::kLogoRowChars : all.size();
     for (std::size_t from = 0; from < all.size(); from += piece) {
-        cmdtest::ScriptedRegister reg;
+        ScriptedRegister reg;
         const std::string text = fitted(c, all.substr(from, piece));
         c.send(reg.session, text);
         std::vector<std::string> expected;
@@ -229,7 +209,7 @@ TEST(TextFieldError, NamesTheFieldAndTheByte) {
 
 // The attack a crafted product name makes: a whole payment frame inside the sale line's name.
 TEST(TextFieldError, ANameCarryingAPaymentFrameSendsNothing) {
-    cmdtest::ScriptedRegister reg;
+    ScriptedRegister reg;
     reg.session.openReceipt("1", "Pera");
     reg.session.sellLine("Hleb", 4550, 1000, 1, 0);
     const std::string payment = "*e100000\t0\t0\t";

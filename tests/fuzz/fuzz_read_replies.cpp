@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int which = data[0] % 12;
     const auto replies = fuzz::splitPieces(fuzz::asText(data + 1, size - 1));
 
-    cmdtest::ScriptedRegister reg;
+    ScriptedRegister reg;
     reg.link.open();
     std::size_t next = 0;
     reg.answer = [&](const std::string&) {

@@ -1,13 +1,11 @@
 #include "ArticleFile.h"
+#include "RefusedLineNumbers.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <unistd.h>
 
 namespace dravlin {
 
@@ -24,14 +22,6 @@ namespace {
 
 using Articles = std::vector<ArticleRecord>;
 
-std::vector<int> linesOf(const std::vector<RefusedLine>& refused) {
-    std::vector<int> lines;
-    for (const RefusedLine& refusal : refused) {
-        lines.push_back(refusal.line);
-    }
-    return lines;
-}
-
 ArticleRecord article(std::string name, std::int32_t price, std::int32_t taxRate,
                       std::int32_t unit) {
     ArticleRecord a;
@@ -41,30 +31,6 @@ ArticleRecord article(std::string name, std::int32_t price, std::int32_t taxRate
     a.unit = unit;
     return a;
 }
-
-// Each test gets a folder of its own, so parallel runs do not share files.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("dravlin-articles-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::create_directories(folder_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(folder_); }
-
-    std::string write(const std::string& bytes) const {
-        const auto path = folder_ / "artikli.txt";
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::filesystem::path path(const std::string& name) const { return folder_ / name; }
-
-private:
-    std::filesystem::path folder_;
-};
 
 struct LineCase {
     const char* line;

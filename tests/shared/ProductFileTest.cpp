@@ -1,12 +1,11 @@
 #include "ProductFile.h"
+#include "RefusedLineNumbers.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <unistd.h>
 
 namespace dravlin {
 
@@ -28,31 +27,13 @@ namespace {
 
 using Products = std::vector<ProductRecord>;
 
-std::vector<int> linesOf(const std::vector<RefusedLine>& refused) {
-    std::vector<int> lines;
-    for (const RefusedLine& refusal : refused) {
-        lines.push_back(refusal.line);
-    }
-    return lines;
-}
-
 class ProductFile : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("dravlin-products-" + std::to_string(getpid()) + "-" + test->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string write(const std::string& bytes, const std::string& name = "Baza.txt") const {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return folder_.write(bytes, name);
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_;
 };
 
 // A line without TAB keeps its line end in the name, which no sale could send: such lines are
@@ -218,14 +199,14 @@ TEST_F(ProductFile, ALineWhoseNameCannotBeSentIsRefusedAndNamed) {
 TEST_F(ProductFile, AFileThatCannotBeOpenedLeavesTheListAsItWas) {
     const Products before{{"Hleb", "1", 1000, 1}};
     Products products = before;
-    EXPECT_FALSE(loadProductFile((folder_ / "none" / "Baza.txt").string(), products));
+    EXPECT_FALSE(loadProductFile(folder_.path("none/Baza.txt").string(), products));
     EXPECT_EQ(products, before);
 }
 
 TEST_F(ProductFile, AFileThatCannotBeReadGivesTheProductsBeforeTheError) {
     // A folder opens like a file here, and its first read fails.
     Products products{{"Hleb", "1", 1000, 1}};
-    EXPECT_TRUE(loadProductFile(folder_.string(), products));
+    EXPECT_TRUE(loadProductFile(folder_.root().string(), products));
     EXPECT_TRUE(products.empty());
 }
 

@@ -12,12 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -49,18 +45,7 @@ public:
     }
     SerialLink& link() override { return port_; }
     // Waits (bounded) until every byte is in the device's input queue.
-    void arrive(const std::string& bytes) override {
-        const int fd = ::open(pty_.slavePath().c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(fd, 0);
-        pty_.send(bytes);
-        int queued = 0;
-        for (int tries = 0; tries < 1000 && queued < static_cast<int>(bytes.size()); ++tries) {
-            ASSERT_EQ(ioctl(fd, FIONREAD, &queued), 0);
-            poll(nullptr, 0, 1);
-        }
-        ::close(fd);
-        ASSERT_EQ(queued, static_cast<int>(bytes.size()));
-    }
+    void arrive(const std::string& bytes) override { ASSERT_TRUE(pty_.sendQueued(bytes)); }
     void loseDevice() override { pty_.hangUp(); }
 
 private:

@@ -114,6 +114,8 @@ public:
         }
         EXPECT_EQ(registerTotal(), toldTotal_ + replyLostTotal_);
         EXPECT_GT(paidTold_, 0);
+        // A run whose every totals read failed compared nothing with the register.
+        EXPECT_GT(totalsReads_, 0) << "no totals read came through";
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +45,25 @@ public:
             }
             done += n > 0 ? static_cast<std::size_t>(n) : 0;
         }
+    }
+
+    // Sends bytes and waits (bounded) until all of them are in the slave side's input queue, so
+    // that a read there takes them in one call. False when they did not all arrive.
+    bool sendQueued(const std::string& bytes) const {
+        const int fd = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        send(bytes);
+        int queued = 0;
+        for (int tries = 0; tries < 1000 && queued < static_cast<int>(bytes.size()); ++tries) {
+            if (ioctl(fd, FIONREAD, &queued) != 0) {
+                break;
+            }
+            poll(nullptr, 0, 1);
+        }
+        ::close(fd);
+        return queued == static_cast<int>(bytes.size());
     }
 
     // Reads what the slave side wrote until count bytes are in or the line is quiet for quietMs.

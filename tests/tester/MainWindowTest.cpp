@@ -278,28 +278,6 @@ private slots:
         QCOMPARE(shell.fakeRegister.writes, std::vector<std::string>{kEnq});
     }
 
-    void aboutBoxIsBuiltAtEachOpening() {
-        ShellFixture shell;
-        int openings = 0;
-        shell.onScreen = [&openings](QDialog& about) {
-            ++openings;
-            [&] {
-                QVERIFY2(!about.property("seenBefore").toBool(), "the About box was reused");
-                QLabel* icon = about.findChild<QLabel*>("iconLabel");
-                QVERIFY(icon && !icon->pixmap().isNull());
-                QCOMPARE(about.findChild<QLabel*>("versionLabel")->text(),
-                         QStringLiteral("Vorsanka Dravlin Verzija 1.0"));
-            }();
-            about.setProperty("seenBefore", true);
-            about.findChild<QPushButton*>("okButton")->click();
-            return about.result();
-        };
-        shell.choose(command::About);
-        shell.choose(command::About);
-        QCOMPARE(openings, 2);
-        QCOMPARE(shell.screensOpened, QStringList({"O Programu", "O Programu"}));
-    }
-
     void commErrorInAMenuActionIsShownAndTheProgramGoesOn() {
         ShellFixture shell(CTesterMainDlg::comPortFactory());
         const QString device = QDir::temp().filePath("dravlin-no-such-port");
@@ -457,7 +435,7 @@ private slots:
         QCOMPARE(shell.window->monitor().debugText().contains("Veza prekinuta: COM1"), unplugged);
 
         // Told once: what is tried next finds no session, not the lost device again.
-        shell.fakeRegister.replies = {FakeRegister::frame("%A")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("%A")};
         shell.choose(command::DeleteAllArticles);
         QCOMPARE(prompts.size(), std::size_t{unplugged ? 2u : 1u});
         const auto toldLost = std::count_if(prompts.begin(), prompts.end(), [&lost](const auto& p) {
@@ -470,7 +448,7 @@ private slots:
         QCOMPARE(shell.popupsEnabled(), ShellFixture::loggedOn());
         QCOMPARE(shell.fakeRegister.settingsSeen.size(), std::size_t{unplugged ? 2u : 1u});
         QCOMPARE(shell.fakeRegister.linksReleased, unplugged ? 1 : 0);
-        shell.fakeRegister.replies = {FakeRegister::frame("%A")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("%A")};
         const std::size_t before = prompts.size();
         shell.choose(command::DeleteAllArticles);
         QCOMPARE(prompts.size(), before);

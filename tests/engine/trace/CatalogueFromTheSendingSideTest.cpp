@@ -1,9 +1,9 @@
 // The command catalogue checked against what the engine really sends: every command method goes
 // through a scripted register, and its frames on the line are decoded as the protocol view decodes
 // them. A layout that disagrees with the engine shows here, not in a user's protocol view.
-#include "../ScriptedRegister.h"
 #include "CommandCatalog.h"
 #include "ProtocolDecoder.h"
+#include "ScriptedRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace dravlin;
-using cmdtest::accepted;
+using namespace testkit;
 
 namespace {
 
@@ -166,7 +166,7 @@ const std::vector<MethodCase>& methodCases() {
 }
 
 // The request frames a call put on the line, in order.
-std::vector<std::string> requestFrames(const cmdtest::ScriptedRegister& reg) {
+std::vector<std::string> requestFrames(const ScriptedRegister& reg) {
     std::vector<std::string> frames;
     for (const std::string& written : reg.link.writes) {
         if (written.size() > 2) {
@@ -180,7 +180,7 @@ TEST(CatalogueFromTheSendingSide, EveryRequestDecodesWithItsNameFieldsAndTermina
     std::set<std::string> codesSent;
     for (const MethodCase& c : methodCases()) {
         SCOPED_TRACE(c.method);
-        cmdtest::ScriptedRegister reg;
+        ScriptedRegister reg;
         reg.answer = [](const std::string& request) {
             return request == "$q3\x1F" ? accepted(request, "200\x1F") : accepted(request);
         };
@@ -219,7 +219,7 @@ TEST(CatalogueFromTheSendingSide, EveryRequestDecodesWithItsNameFieldsAndTermina
 TEST(CatalogueFromTheSendingSide, ACodeListsTheNamesOfEveryOperationItServes) {
     std::map<std::string, std::set<std::string>> namesSent;
     for (const MethodCase& c : methodCases()) {
-        cmdtest::ScriptedRegister reg;
+        ScriptedRegister reg;
         reg.answer = [](const std::string& request) {
             return request == "$q3\x1F" ? accepted(request, "200\x1F") : accepted(request);
         };

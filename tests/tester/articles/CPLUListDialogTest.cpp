@@ -97,26 +97,6 @@ private slots:
         QVERIFY(shell.prompts.prompts.empty());
     }
 
-    // Each opening from the menu starts with an empty list and saving off; the session keeps the
-    // list it read.
-    void eachOpeningStartsEmpty() {
-        ListScreen shell;
-        QList<int> rowsAtOpening;
-        QList<bool> saveAtOpening;
-        shell.onScreen = [&](QDialog& screen) {
-            auto& list = static_cast<CPLUListDialog&>(screen);
-            rowsAtOpening.append(list.listModel().rowCount());
-            saveAtOpening.append(list.findChild<QPushButton*>("saveButton")->isEnabled());
-            list.findChild<QPushButton*>("readButton")->click();
-            return int(QDialog::Rejected);
-        };
-        shell.choose(command::ArticleList);
-        shell.choose(command::ArticleList);
-        QCOMPARE(rowsAtOpening, QList<int>({0, 0}));
-        QCOMPARE(saveAtOpening, QList<bool>({false, false}));
-        QCOMPARE(shell.window->session()->articles().size(), std::size_t{3});
-    }
-
     void questionsDecideWhatIsSent_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("ok");

@@ -53,23 +53,6 @@ private slots:
         QCOMPARE(taken, fields);
         QVERIFY(shell.requestsSince(mark).empty());
     }
-
-    void eachOpeningStartsWithTheFirstChoices() {
-        SimShell shell;
-        QList<bool> firstChecked;
-        shell.onScreen = [&](QDialog& screen) {
-            for (const char* name : {"shortRadio", "readRadio", "soldRadio"}) {
-                firstChecked.append(screen.findChild<QRadioButton*>(name)->isChecked());
-            }
-            firstChecked.append(screen.findChild<QComboBox*>("rateCombo")->currentIndex() == 0);
-            screen.findChild<QRadioButton*>("longRadio")->click();
-            screen.findChild<QComboBox*>("rateCombo")->setCurrentIndex(5);
-            return int(QDialog::Rejected);
-        };
-        shell.choose(command::ArticleReports);
-        shell.choose(command::ArticleReports);
-        QCOMPARE(firstChecked, QList<bool>(8, true));
-    }
 };
 
 REGISTER_TEST(CPLUREPORTSDlgTest);

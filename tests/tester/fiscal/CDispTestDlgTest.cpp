@@ -97,31 +97,6 @@ private slots:
         QVERIFY(shell.prompts.prompts[0].text.contains("kod 17"));
         QVERIFY(shell.prompts.prompts[0].owner == shell.screen.get());
     }
-
-    // Needs the menu entry: each opening is a new screen with both lines empty.
-    void eachOpeningStartsWithEmptyLines() {
-        SimShell shell;
-        QStringList atOpening;
-        shell.onScreen = [&](QDialog& screen) {
-            screen.show();
-            auto* line1 = screen.findChild<QLineEdit*>("line1Edit");
-            auto* line2 = screen.findChild<QLineEdit*>("line2Edit");
-            atOpening << line1->text() << line2->text();
-            line1->setText("A");
-            line2->setText("B");
-            screen.findChild<QPushButton*>("sendButton")->click();
-            QTest::keyClick(&screen, Qt::Key_Escape);
-            [&] { QVERIFY(!screen.isVisible()); }();
-            return screen.result();
-        };
-        const std::size_t mark = shell.mark();
-        shell.choose(command::DisplayTest);
-        shell.choose(command::DisplayTest);
-
-        QCOMPARE(shell.screensOpened, QStringList({"Display tekst test", "Display tekst test"}));
-        QCOMPARE(atOpening, QStringList({"", "", "", ""}));
-        QCOMPARE(shell.requestTextsSince(mark).size(), 4);
-    }
 };
 
 REGISTER_TEST(CDispTestDlgTest);

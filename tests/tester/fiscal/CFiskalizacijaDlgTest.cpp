@@ -28,11 +28,11 @@ struct FiscalShell : ShellFixture {
     }
 };
 
-const std::string kClock = FakeRegister::frame("$C4\x1F"
-                                               "11\x1F"
-                                               "23\x1F"
-                                               "9\x1F"
-                                               "5\x1F");
+const std::string kClock = QueuedRegister::frame("$C4\x1F"
+                                                 "11\x1F"
+                                                 "23\x1F"
+                                                 "9\x1F"
+                                                 "5\x1F");
 
 } // namespace
 
@@ -49,25 +49,25 @@ private slots:
     void fiscalizeSendsTheRegistersClockAndThePib() {
         QFETCH(QString, pib);
         FiscalShell shell;
-        shell.fakeRegister.replies = {kClock, FakeRegister::frame("#k")};
+        shell.fakeRegister.replies = {kClock, QueuedRegister::frame("#k")};
         shell.press("", pib, "fiscalizeButton");
         QCOMPARE(shell.sentAfterLogOn(),
-                 (std::vector<std::string>{FakeRegister::frame("$c"),
-                                           FakeRegister::frame("#k4\x1F"
-                                                               "11\x1F"
-                                                               "23\x1F"
-                                                               "9\x1F"
-                                                               "5\x1F" +
-                                                               pib.toStdString() + "\n")}));
+                 (std::vector<std::string>{QueuedRegister::frame("$c"),
+                                           QueuedRegister::frame("#k4\x1F"
+                                                                 "11\x1F"
+                                                                 "23\x1F"
+                                                                 "9\x1F"
+                                                                 "5\x1F" +
+                                                                 pib.toStdString() + "\n")}));
         QVERIFY(shell.prompts.prompts.empty());
     }
 
     void theIbfmGoesAsTyped() {
         FiscalShell shell;
-        shell.fakeRegister.replies = {FakeRegister::frame("#u")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("#u")};
         shell.press("AB12345678", "", "writeIbfmButton");
         QCOMPARE(shell.sentAfterLogOn(),
-                 std::vector<std::string>{FakeRegister::frame("#uAB12345678\n")});
+                 std::vector<std::string>{QueuedRegister::frame("#uAB12345678\n")});
     }
 
     // No fiscalization without the register's clock.
@@ -75,7 +75,7 @@ private slots:
         FiscalShell shell;
         shell.fakeRegister.replies = {"\x1BP$C00\x1B\\"};
         shell.press("", "100200300", "fiscalizeButton");
-        QCOMPARE(shell.sentAfterLogOn(), std::vector<std::string>{FakeRegister::frame("$c")});
+        QCOMPARE(shell.sentAfterLogOn(), std::vector<std::string>{QueuedRegister::frame("$c")});
         QCOMPARE(shell.prompts.prompts.size(), std::size_t{1});
         QVERIFY(shell.prompts.prompts[0].text.contains("kod 17"));
     }

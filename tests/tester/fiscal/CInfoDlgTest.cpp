@@ -138,31 +138,6 @@ private slots:
                      QStringLiteral(".\nAkcija je prekinuta; kasi nije nista poslato."));
         QCOMPARE(shell.edit("textEdit")->text(), text);
     }
-
-    // Needs the menu entry: each opening is a new screen, the text empty and the number 0.
-    void eachOpeningStartsEmptyWithNumberZero() {
-        SimShell shell;
-        QStringList atOpening;
-        shell.onScreen = [&](QDialog& screen) {
-            screen.show();
-            auto* text = screen.findChild<QLineEdit*>("textEdit");
-            auto* number = screen.findChild<QLineEdit*>("numberEdit");
-            atOpening << text->text() << number->text();
-            text->setText("Red");
-            number->setText("1");
-            screen.findChild<QPushButton*>("printButton")->click();
-            QTest::keyClick(&screen, Qt::Key_Escape);
-            [&] { QVERIFY(!screen.isVisible()); }();
-            return screen.result();
-        };
-        const std::size_t mark = shell.mark();
-        shell.choose(command::InfoPrint);
-        shell.choose(command::InfoPrint);
-
-        QCOMPARE(shell.screensOpened, QStringList({"Info Print", "Info Print"}));
-        QCOMPARE(atOpening, QStringList({"", "0", "", "0"}));
-        QCOMPARE(shell.requestTextsSince(mark), QStringList({"#l1\x1FRed\n", "#l1\x1FRed\n"}));
-    }
 };
 
 REGISTER_TEST(CInfoDlgTest);

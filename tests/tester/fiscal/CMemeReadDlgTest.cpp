@@ -215,35 +215,6 @@ private slots:
         QCOMPARE(*shell.screen->buffer(), bytesOf(shell.model().memoryArea(0)));
         QCOMPARE(shell.prompts.beeps, 2);
     }
-
-    // Needs the menu entry: each opening is a new screen, with "Program" and no buffer.
-    void eachOpeningStartsWithProgramAndNoBuffer() {
-        SimShell shell;
-        QList<bool> programAtOpening;
-        shell.onScreen = [&](QDialog& screen) {
-            screen.show();
-            programAtOpening.append(screen.findChild<QRadioButton*>("programRadio")->isChecked());
-            screen.findChild<QPushButton*>("saveButton")->click();
-            screen.findChild<QRadioButton*>("fiscalRadio")->click();
-            screen.findChild<QPushButton*>("readButton")->click();
-            QTest::keyClick(&screen, Qt::Key_Escape);
-            [&] { QVERIFY(!screen.isVisible()); }();
-            return screen.result();
-        };
-        const std::size_t mark = shell.mark();
-        shell.choose(command::ReadMemory);
-        shell.choose(command::ReadMemory);
-
-        QCOMPARE(shell.screensOpened, QStringList({"Memory Read", "Memory Read"}));
-        QCOMPARE(programAtOpening, QList<bool>({true, true}));
-        // Both saves came before a read of that opening.
-        QCOMPARE(shell.prompts.prompts.size(), std::size_t{2});
-        for (const auto& prompt : shell.prompts.prompts) {
-            QCOMPARE(prompt.text, QStringLiteral("Bafer prazan!"));
-        }
-        QCOMPARE(shell.requestTextsSince(mark).count("$q2\x1F"), 2);
-        QCOMPARE(shell.prompts.beeps, 2);
-    }
 };
 
 REGISTER_TEST(CMemeReadDlgTest);

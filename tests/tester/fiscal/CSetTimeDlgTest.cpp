@@ -35,7 +35,7 @@ struct ClockShell : ShellFixture {
 };
 
 std::string clockReply(const char* fields) {
-    return FakeRegister::frame(std::string("$C") + fields);
+    return QueuedRegister::frame(std::string("$C") + fields);
 }
 
 } // namespace
@@ -161,7 +161,7 @@ private slots:
                                                  "3\x1F"
                                                  "14\x1F"
                                                  "5\x1F"),
-                                      FakeRegister::frame(sent.left(2).toStdString())};
+                                      QueuedRegister::frame(sent.left(2).toStdString())};
         const std::size_t afterLogOn = shell.fakeRegister.writes.size();
         shell.inside = [&](QDialog& screen) {
             screen.findChild<QDateEdit*>("dateEdit")->setDate(QDate(2010, 3, 5));
@@ -170,8 +170,8 @@ private slots:
         };
         shell.choose(command::Clock);
         QCOMPARE(shell.sentSince(afterLogOn),
-                 (std::vector<std::string>{FakeRegister::frame("$c"),
-                                           FakeRegister::frame(sent.toStdString())}));
+                 (std::vector<std::string>{QueuedRegister::frame("$c"),
+                                           QueuedRegister::frame(sent.toStdString())}));
     }
 
     // OK keeps the pickers for the next opening when the read then fails; Esc does not.

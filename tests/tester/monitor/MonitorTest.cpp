@@ -102,8 +102,8 @@ private slots:
 
     void statusLinesStandNewestFirst() {
         LoggedOn shell;
-        shell.fakeRegister.replies = {FakeRegister::frame("#c12"),
-                                      FakeRegister::frame("#Z#\n4\x1F")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("#c12"),
+                                      QueuedRegister::frame("#Z#\n4\x1F")};
         shell.window->session()->execute("#c", {});
         shell.window->session()->execute("#c", {});
 
@@ -117,11 +117,11 @@ private slots:
     void sendShowsTheAnswerAndKeepsTheCommand() {
         LoggedOn shell;
         QTest::keyClicks(shell.commandEdit(), "#c");
-        shell.fakeRegister.replies = {FakeRegister::frame("#c1\x1F"
-                                                          "2\n")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("#c1\x1F"
+                                                            "2\n")};
         QTest::mouseClick(shell.button("sendButton"), Qt::LeftButton);
 
-        QCOMPARE(shell.fakeRegister.writes.back(), FakeRegister::frame("#c"));
+        QCOMPARE(shell.fakeRegister.writes.back(), QueuedRegister::frame("#c"));
         QCOMPARE(modelLines(shell.monitor.debugText()).first(), QStringLiteral("#c1\x1F"
                                                                                "2\n"));
         const QStringList shown = shownLines(shell.monitor, "debugPane");
@@ -130,9 +130,9 @@ private slots:
         QCOMPARE(shell.commandEdit()->text(), QStringLiteral("#c"));
         // the frame received over the frame sent
         const QStringList comm = modelLines(shell.monitor.commText());
-        const std::string received = FakeRegister::frame("#c1\x1F"
-                                                         "2\n");
-        const std::string sent = FakeRegister::frame("#c");
+        const std::string received = QueuedRegister::frame("#c1\x1F"
+                                                           "2\n");
+        const std::string sent = QueuedRegister::frame("#c");
         QCOMPARE(comm.mid(0, 4), (QStringList{textLine(received), hexLine(received), textLine(sent),
                                               hexLine(sent)}));
         QVERIFY(shell.prompts.prompts.empty());
@@ -174,13 +174,14 @@ private slots:
         LoggedOn shell;
         const std::size_t writesBefore = shell.fakeRegister.writes.size();
         shell.commandEdit()->setText(command);
-        shell.fakeRegister.replies = {FakeRegister::frame("#c")};
+        shell.fakeRegister.replies = {QueuedRegister::frame("#c")};
 
         QTest::mouseClick(shell.button("sendButton"), Qt::LeftButton);
 
         if (refused.isEmpty()) {
             QVERIFY(shell.prompts.prompts.empty());
-            QCOMPARE(shell.fakeRegister.writes.back(), FakeRegister::frame(command.toStdString()));
+            QCOMPARE(shell.fakeRegister.writes.back(),
+                     QueuedRegister::frame(command.toStdString()));
             return;
         }
         QCOMPARE(shell.fakeRegister.writes.size(), writesBefore);

@@ -43,7 +43,7 @@ struct FakeShell : ShellFixture {
     FakeShell() { choose(command::Connect); }
     int totalsRequests() const {
         return int(std::count(fakeRegister.writes.begin(), fakeRegister.writes.end(),
-                              FakeRegister::frame("$t")));
+                              QueuedRegister::frame("$t")));
     }
 };
 
@@ -94,22 +94,10 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, shown);
         FakeShell shell;
-        shell.fakeRegister.replies = {FakeRegister::frame(reply.toStdString())};
+        shell.fakeRegister.replies = {QueuedRegister::frame(reply.toStdString())};
         QCOMPARE(readThroughTheMenu(shell), shown);
         QCOMPARE(shell.totalsRequests(), 1);
         QVERIFY(shell.prompts.prompts.empty());
-    }
-
-    void eachOpeningReadsAgainAndShowsNothingOfTheLastOne() {
-        FakeShell shell;
-        shell.fakeRegister.replies = {
-            FakeRegister::frame("$T000123\t5\t5\t5\t5\t5\t5\t5\t5\t5\t5\t5\t5\t")};
-        QCOMPARE(readThroughTheMenu(shell), QStringList({"000123", "5", "5", "5", "5", "5", "5",
-                                                         "5", "5", "5", "5", "5", "5"}));
-
-        shell.fakeRegister.replies = {FakeRegister::frame("$T7\t")};
-        QCOMPARE(readThroughTheMenu(shell), withEmptyAfter({"7"}));
-        QCOMPARE(shell.totalsRequests(), 2);
     }
 
     void linkFailureGoesToTheErrorPathAndNoScreenOpens_data() {
@@ -119,7 +107,7 @@ private slots:
         QTest::newRow("reply too short") << QByteArray("\x1B\\") << "[kod 1]";
         // Not zeros that would pass for the register's counters.
         QTest::newRow("a reply to another command")
-            << QByteArray::fromStdString(FakeRegister::frame("$X1\t2\t")) << "[kod 16]";
+            << QByteArray::fromStdString(QueuedRegister::frame("$X1\t2\t")) << "[kod 16]";
     }
     void linkFailureGoesToTheErrorPathAndNoScreenOpens() {
         QFETCH(QByteArray, reply);

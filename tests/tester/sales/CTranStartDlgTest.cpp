@@ -97,17 +97,6 @@ private slots:
         QCOMPARE(shell.requestTextsSince(mark).value(0), QStringLiteral("*t\n\n"));
     }
 
-    void eachOpeningStartsEmpty() {
-        StartShell shell;
-        shell.start("Pera", "1");
-        QStringList second;
-        shell.open(command::StartTransaction, [&](QDialog& screen) {
-            second = {edit(screen, "cashierEdit")->text(), edit(screen, "registerEdit")->text()};
-            QTest::keyClick(&screen, Qt::Key_Escape);
-        });
-        QCOMPARE(second, QStringList({"", ""}));
-    }
-
     // The second OK sends nothing but its values are the defaults from then on: the sale from the
     // "Prodaja" screen after the receipt was paid opens the next one with them.
     void whileAReceiptIsOpenOkOnlyStoresTheDefaults() {

@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
     CTesterMainDlg& window = *shell.window;
     window.show();
     shell.choose(command::Connect);
-    shell.fakeRegister.replies = {FakeRegister::frame("#c250101"),
-                                  FakeRegister::frame("#Z#\n4\x1F"),
-                                  FakeRegister::frame("$C\xC8"
-                                                      "a\xC5\xA1"
-                                                      "\x1F"
-                                                      "12\n")};
+    shell.fakeRegister.replies = {QueuedRegister::frame("#c250101"),
+                                  QueuedRegister::frame("#Z#\n4\x1F"),
+                                  QueuedRegister::frame("$C\xC8"
+                                                        "a\xC5\xA1"
+                                                        "\x1F"
+                                                        "12\n")};
     window.session()->execute("#c", {});
     window.session()->execute("#c", {{"99", dravlin::ParamKind::UnitTerminated}});
     window.monitor().findChild<QLineEdit*>("commandEdit")->setText(QStringLiteral("$c\x1F"));

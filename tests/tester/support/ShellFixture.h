@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CTesterMainDlg.h"
-#include "FakeRegister.h"
+#include "QueuedRegister.h"
 #include "RecordingPrompts.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@
 // onScreen instead of running modally; with none set they are cancelled.
 struct ShellFixture {
     RecordingPrompts prompts;
-    FakeRegister fakeRegister;
+    QueuedRegister fakeRegister;
     std::function<int(QDialog&)> onScreen;
     QStringList screensOpened;
     std::unique_ptr<CTesterMainDlg> window;

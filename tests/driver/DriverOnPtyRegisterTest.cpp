@@ -2,7 +2,7 @@
 // gives, refusals on demand, and requests that must never leave the library.
 #include "Dravlin.h"
 #include "Errors.h"
-#include "FakeRegister.h"
+#include "PtyRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,13 @@
 #include <mutex>
 #include <string>
 
-using drivertest::accepted;
-using drivertest::refused;
+using namespace testkit;
 
 namespace {
 
 constexpr int kPort = 3;
-const std::string US = "\x1F";
-const std::string LF = "\n";
-const std::string TAB = "\t";
 
-class DriverOnFakeRegisterTest : public ::testing::Test {
+class DriverOnPtyRegisterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("DRAVLIN_COM3", register_.device().c_str(), 1);
@@ -57,7 +53,7 @@ protected:
     // The grand totals "$t" shows (hundredths, non-fiscal); a payment moves them by `booked_`.
     std::int64_t turnover_ = 123456;
     std::int64_t booked_ = 0;
-    drivertest::FakeRegister register_{[this](const std::string& request) {
+    PtyRegister register_{[this](const std::string& request) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (request.starts_with("*e")) {
             turnover_ += booked_;
@@ -162,7 +158,7 @@ const RefusalCase kRefusals[] = {
 
 } // namespace
 
-TEST_F(DriverOnFakeRegisterTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
+TEST_F(DriverOnPtyRegisterTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
     for (const auto& c : kBadArguments) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), DRAVLIN_FAILED);
@@ -172,7 +168,7 @@ TEST_F(DriverOnFakeRegisterTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(register_.requests(), std::vector<std::string>{});
 }
 
-TEST_F(DriverOnFakeRegisterTest, AdvertLinesLongerThanTheBufferAreCutTo49Characters) {
+TEST_F(DriverOnPtyRegisterTest, AdvertLinesLongerThanTheBufferAreCutTo49Characters) {
     const std::size_t lengths[7] = {0, 1, 40, 49, 50, 60, 200};
     const unsigned char doubleSize[7] = {1, 0, 1, 0, 0, 1, 0};
     std::string texts[7];
@@ -207,7 +203,7 @@ TEST_F(DriverOnFakeRegisterTest, AdvertLinesLongerThanTheBufferAreCutTo49Charact
     EXPECT_EQ(requestCodes(), std::vector<std::string>{"$i"});
 }
 
-TEST_F(DriverOnFakeRegisterTest, ARefusalFailsTheEntryWithTheRegistersStatusAndText) {
+TEST_F(DriverOnPtyRegisterTest, ARefusalFailsTheEntryWithTheRegistersStatusAndText) {
     for (const auto& c : kRefusals) {
         SCOPED_TRACE(c.entry);
         answer(c.code, refused(c.code, c.status));
@@ -227,7 +223,7 @@ TEST_F(DriverOnFakeRegisterTest, ARefusalFailsTheEntryWithTheRegistersStatusAndT
 
 // Hleb is deleted while the list is read: the register refuses the read after it. The entry fails
 // with the register's status, not as a walk out of step, and the list saved before stays.
-TEST_F(DriverOnFakeRegisterTest, ARefusalInTheArticleWalkFailsTheSaveWithItsStatus) {
+TEST_F(DriverOnPtyRegisterTest, ARefusalInTheArticleWalkFailsTheSaveWithItsStatus) {
     const std::string fields = "\t1" + US + "0" + US + "0\t0\t";
     answer("$o" + LF + "4" + US, accepted("$o", "Hleb" + LF + "4550" + fields));
     answer("$o" + LF + "2" + US, accepted("$o", "Sok" + LF + "1250" + fields));
@@ -247,7 +243,7 @@ TEST_F(DriverOnFakeRegisterTest, ARefusalInTheArticleWalkFailsTheSaveWithItsStat
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(DriverOnFakeRegisterTest, TaxRatesAreDatedWithTheRegistersClock) {
+TEST_F(DriverOnPtyRegisterTest, TaxRatesAreDatedWithTheRegistersClock) {
     answer("$c", "$C25" + US + "3" + US + "14" + US + "9" + US + "30" + US);
     const int rates[DRAVLIN_VAT_RATES] = {2000, 1000, 800, 0, 0, 0, 0, 0, 1};
     ASSERT_EQ(DravlinSetVAT(rates), DRAVLIN_DONE) << DravlinGetLastErrorMsg();
@@ -259,7 +255,7 @@ TEST_F(DriverOnFakeRegisterTest, TaxRatesAreDatedWithTheRegistersClock) {
                                TAB + "0" + TAB + "0" + TAB + "1" + TAB);
 }
 
-TEST_F(DriverOnFakeRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsReady) {
+TEST_F(DriverOnPtyRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsReady) {
     const struct {
         const char* what;
         char stateByte;
@@ -289,7 +285,7 @@ TEST_F(DriverOnFakeRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsRe
     }
 }
 
-TEST_F(DriverOnFakeRegisterTest, ARawCommandCopiesTheAnswerAsFarAsTheBufferHoldsIt) {
+TEST_F(DriverOnPtyRegisterTest, ARawCommandCopiesTheAnswerAsFarAsTheBufferHoldsIt) {
     const std::string reply = "$C25" + US + "3" + US;
     answer("$c", reply);
     const struct {
@@ -359,7 +355,7 @@ const SettlingCase kSettling[] = {
     {"payment left it open", "*e", "*u1000", payAll, kSettledNotDone, 2},
 };
 
-TEST_F(DriverOnFakeRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister) {
+TEST_F(DriverOnPtyRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister) {
     for (const auto& c : kSettling) {
         SCOPED_TRACE(c.what);
         {

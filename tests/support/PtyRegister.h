@@ -6,10 +6,10 @@
 // a busy state on demand) or to see that nothing was sent.
 #include "Frame.h"
 #include "PtyPair.h"
+#include "RegisterReplies.h"
 #include "Text.h"
 
 #include <atomic>
-#include <cctype>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -19,40 +19,22 @@
 #include <unistd.h>
 #include <vector>
 
-namespace drivertest {
-
-// The reply of a register that accepts the request: "$" and "%" answer with the letter in upper
-// case, the others echo the code.
-inline std::string accepted(const std::string& request, const std::string& data = {}) {
-    const char prefix = request.at(0);
-    const char letter = request.at(1);
-    if (prefix == '$' || prefix == '%') {
-        return std::string{prefix, static_cast<char>(std::toupper(letter))} + data;
-    }
-    return std::string{prefix, letter} + data;
-}
-
-inline std::string refused(const std::string& request, int status) {
-    return std::string{'#', 'Z', request.at(0), dravlin::ctl::LF} + std::to_string(status) +
-           dravlin::ctl::US;
-}
-
-class FakeRegister {
+class PtyRegister {
 public:
     // The reply payload for a request payload; empty sends nothing.
     using Script = std::function<std::string(const std::string& request)>;
 
-    explicit FakeRegister(Script script = {})
+    explicit PtyRegister(Script script = {})
         : script_(std::move(script)), thread_([this] { serve(); }) {}
-    ~FakeRegister() {
+    ~PtyRegister() {
         stop_ = true;
         thread_.join();
         if (keeper_ >= 0) {
             ::close(keeper_);
         }
     }
-    FakeRegister(const FakeRegister&) = delete;
-    FakeRegister& operator=(const FakeRegister&) = delete;
+    PtyRegister(const PtyRegister&) = delete;
+    PtyRegister& operator=(const PtyRegister&) = delete;
 
     const std::string& device() const { return pty_.slavePath(); }
     void setStateByte(char byte) { stateByte_ = byte; }
@@ -106,7 +88,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(request);
             }
-            if (const std::string reply = script_ ? script_(request) : accepted(request);
+            if (const std::string reply = script_ ? script_(request) : testkit::accepted(request);
                 !reply.empty()) {
                 pty_.send(dravlin::wrapFrame(reply));
             }
@@ -123,5 +105,3 @@ private:
     Script script_;
     std::thread thread_; // last, so that it starts with everything above in place
 };
-
-} // namespace drivertest

@@ -3,10 +3,10 @@
 #include "EcrSession.h"
 #include "FakeClock.h"
 #include "Frame.h"
+#include "RegisterReplies.h"
 #include "ScriptedLink.h"
 #include "Text.h"
 
-#include <cctype>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -14,28 +14,6 @@
 
 // A session on a scripted link whose far end answers every request frame at once. The tests see
 // what a register would: the request payloads in order, and whatever the session hands back.
-namespace cmdtest {
-
-inline const std::string US = "\x1F";
-inline const std::string LF = "\n";
-inline const std::string TAB = "\t";
-
-// The reply a register gives when it accepts the request: "#" and "*" commands echo the code,
-// "$" and "%" commands answer with the letter in upper case.
-inline std::string accepted(const std::string& request, const std::string& data = {}) {
-    const char prefix = request.at(0);
-    const char letter = request.at(1);
-    if (prefix == '$' || prefix == '%') {
-        return std::string{prefix, static_cast<char>(std::toupper(letter))} + data;
-    }
-    return std::string{prefix, letter} + data;
-}
-
-// The error reply with a status code.
-inline std::string refused(const std::string& request, int status) {
-    return std::string{'#', 'Z', request.at(0)} + LF + std::to_string(status) + US;
-}
-
 struct ScriptedRegister {
     ScriptedRegister() {
         link.onWrite = [this](const std::string& written, ScriptedLink& line) {
@@ -44,7 +22,8 @@ struct ScriptedRegister {
             }
             const std::string request = dravlin::unwrapFrame(written);
             requests.push_back(request);
-            std::string frame = dravlin::wrapFrame(answer ? answer(request) : accepted(request));
+            std::string frame =
+                dravlin::wrapFrame(answer ? answer(request) : testkit::accepted(request));
             if (requests.size() - 1 == garbledReply) {
                 frame[frame.size() - 3] ^= 0x01; // second checksum digit off by one
             }
@@ -66,5 +45,3 @@ struct ScriptedRegister {
     std::vector<std::string> requests;
     std::vector<int> progress;
 };
-
-} // namespace cmdtest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CTesterMainDlg.h"
+#include "EcrConnection.h"
 #include "Frame.h"
 #include "PortSettings.h"
 #include "ScriptedLink.h"
@@ -15,7 +15,7 @@
 // A register at the end of scripted links, for the main window's link factory. It answers the
 // log-on enquiry as told and every frame with the next scripted reply, and it outlives the links,
 // so a test can see what the shell made, wrote and released.
-class FakeRegister {
+class QueuedRegister {
 public:
     // The byte that answers ENQ; none for a silent register.
     std::optional<char> enquiryAnswer = dravlin::ctl::ACK;
@@ -39,7 +39,7 @@ public:
         }
     }
 
-    CTesterMainDlg::LinkFactory factory() {
+    dravlin::EcrConnection::LinkFactory factory() {
         return [this](const dravlin::PortSettings& settings) {
             settingsSeen.push_back(settings);
             return std::make_unique<Link>(*this);
@@ -50,7 +50,7 @@ private:
     // A scripted link that tells the register when the shell releases it.
     class Link final : public ScriptedLink {
     public:
-        explicit Link(FakeRegister& owner) : owner_(owner) {
+        explicit Link(QueuedRegister& owner) : owner_(owner) {
             owner_.current_ = this;
             onWrite = [this](const std::string& text, ScriptedLink& line) {
                 owner_.answer(text, line);
@@ -64,7 +64,7 @@ private:
         }
 
     private:
-        FakeRegister& owner_;
+        QueuedRegister& owner_;
     };
 
     void answer(const std::string& text, ScriptedLink& line) {
