@@ -61,6 +61,17 @@ bool writeAll(int fd, const char* bytes, std::size_t count) {
     return true;
 }
 
+// How long a connection seen to close late still counts as closed before the next one came.
+constexpr int kCloseGraceMs = 250;
+
+// True when the far end has closed its side (or the connection failed) within ms.
+bool closesWithin(int fd, int ms) {
+    pollfd p{fd, POLLRDHUP, 0};
+    while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+    }
+    return (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 } // namespace
 
 TcpBridge::TcpBridge(const std::string& address, std::string device) : device_(std::move(device)) {
@@ -199,8 +210,10 @@ void TcpBridge::carry(int connection) {
                 open = false;
             }
         }
-        // Looked at last: a program that closed and connects again at once is taken next.
-        if (open && (fds[3].revents & POLLIN)) {
+        // Looked at last: a program that closed and connects again at once is taken next. Its
+        // close may still be on its way when the new connection is seen, so it is given a moment
+        // to arrive; the loop then reads what the old connection left and its end.
+        if (open && (fds[3].revents & POLLIN) && !closesWithin(connection, kCloseGraceMs)) {
             // One register, one line: a second program at the same time is turned away.
             const int other = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (other >= 0) {
