@@ -22,8 +22,10 @@ jobs=$(nproc)
 
 echo "== build"
 # Configured for /usr as scripts/package.sh configures it, so that the packaging stage reuses it.
+# Sources compiled in batches: half the wait of a file-by-file build. The sanitizer build below
+# stays file by file, so that every file there is still seen to compile on its own.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_GUI=ON -DDRAVLIN_SANITIZE=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_UNITY_BUILD=ON
 cmake --build build -j "$jobs"
 echo "== tests"
 # A build that registers no test must not pass.
@@ -36,7 +38,7 @@ fi
 
 echo "== build with sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAVLIN_SANITIZE=ON \
-  -DDRAVLIN_GUI=OFF
+  -DDRAVLIN_GUI=OFF -DCMAKE_UNITY_BUILD=OFF
 cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

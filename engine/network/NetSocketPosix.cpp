@@ -1,5 +1,7 @@
 #include "NetSocket.h"
 
+#include "PollWait.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,25 +19,6 @@ namespace dravlin {
 namespace {
 
 constexpr std::intptr_t kNoSocket = -1;
-
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The poll result for events on fd, or 0 when the deadline passed first.
-short waitFor(int fd, short events, std::int64_t deadlineMs) {
-    for (;;) {
-        const std::int64_t left = std::max<std::int64_t>(deadlineMs - nowMs(), 0);
-        pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        return ready > 0 ? p.revents : 0;
-    }
-}
 
 std::string systemWords(int error) {
     return std::generic_category().message(error);
@@ -104,7 +87,7 @@ NetSocket::Connect NetSocket::connect(const Endpoint& endpoint, int timeoutMs,
         if (errno != EINPROGRESS) {
             return failWith(errno);
         }
-        const short ready = waitFor(fd, POLLOUT, nowMs() + timeoutMs);
+        const short ready = waitFor(fd, POLLOUT, monotonicMs() + timeoutMs);
         if (ready == 0) {
             ::close(fd);
             reason = "no answer within " + std::to_string(timeoutMs) + " ms";
@@ -123,7 +106,7 @@ NetSocket::Connect NetSocket::connect(const Endpoint& endpoint, int timeoutMs,
 
 std::string NetSocket::send(const std::string& bytes, int timeoutMs) {
     const int fd = static_cast<int>(handle_);
-    const std::int64_t deadline = nowMs() + timeoutMs;
+    const std::int64_t deadline = monotonicMs() + timeoutMs;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -148,7 +131,7 @@ std::string NetSocket::send(const std::string& bytes, int timeoutMs) {
 std::string NetSocket::receive(int waitMs, End& end, std::string& reason) {
     end = End::Open;
     const int fd = static_cast<int>(handle_);
-    const std::int64_t deadline = nowMs() + waitMs;
+    const std::int64_t deadline = monotonicMs() + waitMs;
     for (;;) {
         const short ready = waitFor(fd, POLLIN, deadline);
         if (ready == 0) {

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "NetworkLink.h"
+#include "PollWait.h"
 #include "PortMap.h"
 #include "SystemReason.h"
 
@@ -110,26 +111,6 @@ bool setModemLine(int fd, int line, bool on) {
         return true;
     }
     return errno == ENOTTY || errno == EINVAL;
-}
-
-std::int64_t monotonicMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Waits for the descriptor until the deadline; poll is restarted after a signal.
-short waitFor(int fd, short events, std::int64_t deadlineMs) {
-    for (;;) {
-        const std::int64_t left = deadlineMs - monotonicMs();
-        pollfd p{fd, events, 0};
-        const int n = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (n > 0) {
-            return p.revents;
-        }
-        if (n == 0 || errno != EINTR) {
-            return 0;
-        }
-    }
 }
 
 // The system's reason for the last failed call, after the device it concerns.

@@ -10,7 +10,7 @@
 namespace {
 
 // Only a hung program comes near this.
-constexpr int kBoundMs = 20000;
+constexpr int kPellandorBoundMs = 20000;
 
 } // namespace
 
@@ -66,10 +66,10 @@ private slots:
             pellandor.setProcessEnvironment(environment);
         }
         pellandor.start(program, arguments);
-        QVERIFY(pellandor.waitForStarted(kBoundMs));
-        if (!pellandor.waitForFinished(kBoundMs)) {
+        QVERIFY(pellandor.waitForStarted(kPellandorBoundMs));
+        if (!pellandor.waitForFinished(kPellandorBoundMs)) {
             pellandor.kill();
-            pellandor.waitForFinished(kBoundMs);
+            pellandor.waitForFinished(kPellandorBoundMs);
             QFAIL("pellandor did not end");
         }
         const QString out = QString::fromLocal8Bit(pellandor.readAllStandardOutput());
@@ -99,18 +99,18 @@ private slots:
         pellandor.setWorkingDirectory(startFolder.path());
         pellandor.setReadChannel(QProcess::StandardError);
         pellandor.start(program, {});
-        QVERIFY(pellandor.waitForStarted(kBoundMs));
+        QVERIFY(pellandor.waitForStarted(kPellandorBoundMs));
         const QByteArray refusal = "pellandor: LD_LIBRARY_PATH would load ./libDravlin.so from "
                                    "the working folder; refused\n";
         QByteArray err;
         while (!err.contains(refusal) && pellandor.state() == QProcess::Running &&
-               pellandor.waitForReadyRead(kBoundMs)) {
+               pellandor.waitForReadyRead(kPellandorBoundMs)) {
             err += pellandor.readAllStandardError();
         }
         err += pellandor.readAllStandardError();
         const bool ended = pellandor.state() != QProcess::Running;
         pellandor.kill();
-        pellandor.waitForFinished(kBoundMs);
+        pellandor.waitForFinished(kPellandorBoundMs);
         QVERIFY2(err.contains(refusal), err.constData());
         QVERIFY2(!ended || pellandor.exitCode() != 0, "the planted library was bound");
     }

@@ -1,5 +1,6 @@
 // The entries against a register whose replies break the echo rules: an answer nobody understood
 // is never reported as done, whatever status an earlier exchange left behind.
+#include "CallOutcome.h"
 #include "Dravlin.h"
 #include "SimTerminal.h"
 
@@ -13,7 +14,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 5;
+constexpr int kBrokenEchoOnSimPort = 5;
 // "Greska u sinhronizaciji" among the link errors, negated as the library reports them.
 constexpr int kSyncError = -16;
 
@@ -23,7 +24,7 @@ protected:
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--bad-echo", badEchoEvery});
         ASSERT_FALSE(sim_->device().empty()) << sim_->output();
         ::setenv("DRAVLIN_COM5", sim_->device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kBrokenEchoOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     }
     void TearDown() override {
         DravlinDisconnect();
@@ -33,10 +34,6 @@ protected:
 
     std::unique_ptr<SimProcess> sim_;
 };
-
-std::pair<int, int> outcome(int result) {
-    return {result, DravlinGetLastErrorID()};
-}
 
 const std::pair<int, int> kSyncFailure{DRAVLIN_FAILED, kSyncError};
 

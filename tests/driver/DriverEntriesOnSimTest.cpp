@@ -1,6 +1,8 @@
 // The entries the demo only looks up, in-process against dravlin-sim: each reaches the register
 // and does what the header says.
+#include "CallOutcome.h"
 #include "Dravlin.h"
+#include "FileBytes.h"
 #include "SimTerminal.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +19,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 4;
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr int kEntriesOnSimPort = 4;
 
 class DriverEntriesOnSimTest : public ::testing::Test {
 protected:
@@ -31,7 +28,7 @@ protected:
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--roll", roll_.string()});
         ASSERT_FALSE(sim_->device().empty()) << sim_->output();
         ::setenv("DRAVLIN_COM4", sim_->device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kEntriesOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     }
     void TearDown() override {
         DravlinDisconnect();
@@ -44,18 +41,13 @@ protected:
     // The paper roll once the register has stopped, so that all of it is written.
     std::string rollText() {
         sim_->stop();
-        return fileText(roll_);
+        return fileBytes(roll_);
     }
 
     const std::filesystem::path roll_ = scratchFile("driver-entries-roll.txt");
     const std::filesystem::path articles_ = scratchFile("driver-articles.txt");
     std::unique_ptr<SimProcess> sim_;
 };
-
-// The result and the last error, together, for one readable expectation.
-std::pair<int, int> outcome(int result) {
-    return {result, DravlinGetLastErrorID()};
-}
 
 const std::pair<int, int> kDone{DRAVLIN_DONE, DRAVLIN_ERROR_NONE};
 
@@ -86,7 +78,7 @@ TEST_F(DriverEntriesOnSimTest, ArticlesAreProgrammedSavedAndErased) {
     EXPECT_EQ(outcome(DravlinSendPLU("Kafa", 25000, 1, 0)), refusedWith(113));
 
     EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
-    const std::string saved = fileText(articles_);
+    const std::string saved = fileBytes(articles_);
     // The twenty articles the register starts with, then ours.
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 21) << saved;
     EXPECT_TRUE(saved.ends_with("Kafa,25000,0,1,0\r\n")) << saved;
@@ -95,7 +87,7 @@ TEST_F(DriverEntriesOnSimTest, ArticlesAreProgrammedSavedAndErased) {
     EXPECT_EQ(outcome(DravlinErasePLU("Kafa")), refusedWith(20));
     EXPECT_EQ(outcome(DravlinEraseAllPLU()), kDone);
     EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
-    EXPECT_EQ(fileText(articles_), "");
+    EXPECT_EQ(fileBytes(articles_), "");
 
     EXPECT_EQ(outcome(DravlinSavePLU("/nonexistent/articles.txt")), std::make_pair(0, -19));
 }
@@ -116,14 +108,14 @@ TEST_F(DriverEntriesOnSimTest, ASaveThatFailsPartWayKeepsTheOldList) {
     std::signal(SIGXFSZ, ignoredSignal);
 
     EXPECT_EQ(result, std::make_pair(0, -19));
-    EXPECT_EQ(fileText(articles_), old);
+    EXPECT_EQ(fileBytes(articles_), old);
     for (const auto& entry : std::filesystem::directory_iterator(articles_.parent_path())) {
         EXPECT_FALSE(
             entry.path().filename().string().starts_with(articles_.filename().string() + ".part"))
             << entry.path();
     }
     EXPECT_EQ(outcome(DravlinSavePLU(articles_.c_str())), kDone);
-    EXPECT_TRUE(fileText(articles_).starts_with("Hleb beli,")) << fileText(articles_);
+    EXPECT_TRUE(fileBytes(articles_).starts_with("Hleb beli,")) << fileBytes(articles_);
 }
 
 TEST_F(DriverEntriesOnSimTest, AdvertLinesGoToTheRegisterAndComeBack) {
@@ -300,7 +292,7 @@ TEST_F(DriverEntriesOnSimTest, ARawCommandCannotCarryASecondFrame) {
 }
 
 TEST_F(DriverEntriesOnSimTest, ConnectingAgainReplacesTheConnection) {
-    EXPECT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    EXPECT_NE(DravlinConnect(kEntriesOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
     EXPECT_EQ(outcome(DravlinDisconnect()), kDone);
     EXPECT_EQ(outcome(DravlinDisconnect()), std::make_pair(0, DRAVLIN_ERROR_NOT_CONNECTED));
@@ -314,7 +306,7 @@ TEST(DriverReconnect, ANewConnectionToANewRegisterWorksAfterAHangUp) {
         SimProcess gone({"--roll", "/dev/null", "--hangup-after", "1"});
         ASSERT_FALSE(gone.device().empty()) << gone.output();
         ::setenv("DRAVLIN_COM4", gone.device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kEntriesOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
         EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);
         gone.reap(); // it ends by itself after that one reply
         EXPECT_EQ(DravlinGetVAT(rates), DRAVLIN_FAILED);
@@ -323,7 +315,7 @@ TEST(DriverReconnect, ANewConnectionToANewRegisterWorksAfterAHangUp) {
     SimProcess fresh({"--roll", "/dev/null"});
     ASSERT_FALSE(fresh.device().empty()) << fresh.output();
     ::setenv("DRAVLIN_COM4", fresh.device().c_str(), 1);
-    ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    ASSERT_NE(DravlinConnect(kEntriesOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     EXPECT_EQ(DravlinGetOpStatus(), DRAVLIN_OPSTATUS_READY);
     std::fill(std::begin(rates), std::end(rates), -1);
     EXPECT_EQ(outcome(DravlinGetVAT(rates)), kDone);

@@ -21,7 +21,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 11;
+constexpr int kExactlyOnceOnSimPort = 11;
 
 int countStarting(const std::vector<std::string>& lines, const std::string& start) {
     int count = 0;
@@ -48,7 +48,7 @@ protected:
         sim_ = std::make_unique<SimProcess>(options);
         ASSERT_FALSE(sim_->device().empty()) << sim_->output();
         ::setenv("DRAVLIN_COM11", sim_->device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kExactlyOnceOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     }
 
     std::vector<std::string> roll() const { return readLines(roll_); }

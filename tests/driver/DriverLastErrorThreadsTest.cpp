@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Call {
+struct ThreadCall {
     int thread; // 0 or 1
     const char* what;
     std::function<int()> call;
@@ -26,7 +26,7 @@ struct Call {
 };
 
 // None needs a register; each leaves a last error of its own.
-const std::vector<Call> kCalls = {
+const std::vector<ThreadCall> kCalls = {
     {0, "DravlinDrawer", [] { return DravlinDrawer(); }, DRAVLIN_NOT_SUPPORTED,
      DRAVLIN_ERROR_NOT_SUPPORTED, "Not supported"},
     {1, "DravlinSetCashier", [] { return DravlinSetCashier("Pera", "1"); }, DRAVLIN_DONE,
@@ -70,7 +70,7 @@ void play(int thread, Turns& turns) {
     std::string expectedText;
     const char* handedOut = DravlinGetLastErrorMsg();
     std::size_t turn = 0;
-    for (const Call& call : kCalls) {
+    for (const ThreadCall& call : kCalls) {
         for (int owner : {call.thread, 0, 1}) {
             const bool calling = turn % 3 == 0;
             if (owner == thread) {

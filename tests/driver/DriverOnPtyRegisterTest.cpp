@@ -21,13 +21,13 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kPort = 3;
+constexpr int kOnPtyRegisterPort = 3;
 
 class DriverOnPtyRegisterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("DRAVLIN_COM3", register_.device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kOnPtyRegisterPort, 19200), 0) << DravlinGetLastErrorMsg();
     }
     void TearDown() override {
         DravlinDisconnect();
@@ -81,10 +81,10 @@ protected:
     }
 };
 
-char lines[7][DRAVLIN_ADVERT_LINE_SIZE];
-unsigned char flags[7];
+char advertLines[7][DRAVLIN_ADVERT_LINE_SIZE];
+unsigned char advertFlags[7];
 char answerText[64];
-const std::string kLogoRow(DRAVLIN_LOGO_ROW_CHARS, 'F');
+const std::string kFullLogoRow(DRAVLIN_LOGO_ROW_CHARS, 'F');
 
 struct ArgumentCase {
     const char* what;
@@ -98,25 +98,27 @@ const ArgumentCase kBadArguments[] = {
     {"register number missing", [] { return DravlinSetCashier("Mira", nullptr); }},
     {"advert line 4 missing",
      [] {
-         return DravlinAdvertRead(lines[0], lines[1], lines[2], nullptr, lines[4], lines[5],
-                                  lines[6], &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
-                                  &flags[5], &flags[6]);
+         return DravlinAdvertRead(advertLines[0], advertLines[1], advertLines[2], nullptr,
+                                  advertLines[4], advertLines[5], advertLines[6], &advertFlags[0],
+                                  &advertFlags[1], &advertFlags[2], &advertFlags[3],
+                                  &advertFlags[4], &advertFlags[5], &advertFlags[6]);
      }},
     {"advert flag 7 missing",
      [] {
-         return DravlinAdvertRead(lines[0], lines[1], lines[2], lines[3], lines[4], lines[5],
-                                  lines[6], &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
-                                  &flags[5], nullptr);
+         return DravlinAdvertRead(advertLines[0], advertLines[1], advertLines[2], advertLines[3],
+                                  advertLines[4], advertLines[5], advertLines[6], &advertFlags[0],
+                                  &advertFlags[1], &advertFlags[2], &advertFlags[3],
+                                  &advertFlags[4], &advertFlags[5], nullptr);
      }},
     {"advert line 7 to send missing",
      [] { return DravlinAdvertSet("a", "b", "c", "d", "e", "f", nullptr, 0, 0, 0, 0, 0, 0, 0); }},
     {"advert switch without a byte", [] { return DravlinIsAdvertOn(nullptr); }},
     {"logo switch without a byte", [] { return DravlinIsGraphOn(nullptr); }},
     {"logo row without text", [] { return DravlinSetGraphics(0, nullptr); }},
-    {"logo row -1", [] { return DravlinSetGraphics(-1, kLogoRow.c_str()); }},
-    {"logo row 156", [] { return DravlinSetGraphics(156, kLogoRow.c_str()); }},
-    {"logo row of 89 digits", [] { return DravlinSetGraphics(0, kLogoRow.c_str() + 1); }},
-    {"logo row of 91 digits", [] { return DravlinSetGraphics(0, (kLogoRow + "F").c_str()); }},
+    {"logo row -1", [] { return DravlinSetGraphics(-1, kFullLogoRow.c_str()); }},
+    {"logo row 156", [] { return DravlinSetGraphics(156, kFullLogoRow.c_str()); }},
+    {"logo row of 89 digits", [] { return DravlinSetGraphics(0, kFullLogoRow.c_str() + 1); }},
+    {"logo row of 91 digits", [] { return DravlinSetGraphics(0, (kFullLogoRow + "F").c_str()); }},
     {"article without a name", [] { return DravlinSendPLU(nullptr, 100, 1, 0); }},
     {"article list without a path", [] { return DravlinSavePLU(nullptr); }},
     {"erase without a name", [] { return DravlinErasePLU(nullptr); }},
@@ -143,7 +145,7 @@ const RefusalCase kRefusals[] = {
     {"DravlinSubtotal", "*u", 58, [] { return DravlinSubtotal(); }, 0},
     {"DravlinPay", "*e", 59, [] { return DravlinPay(100, 0, 0); }, DRAVLIN_FAILED},
     {"DravlinAdvertOn", "#y", 4, [] { return DravlinAdvertOn(1); }, DRAVLIN_FAILED},
-    {"DravlinIsGraphOn", "$y", 4, [] { return DravlinIsGraphOn(&flags[0]); }, DRAVLIN_FAILED},
+    {"DravlinIsGraphOn", "$y", 4, [] { return DravlinIsGraphOn(&advertFlags[0]); }, DRAVLIN_FAILED},
     {"DravlinGraphicsConfirm", "#g", 132, [] { return DravlinGraphicsConfirm(12); },
      DRAVLIN_FAILED},
     {"DravlinErasePLU", "#d", 20, [] { return DravlinErasePLU("Kafa"); }, DRAVLIN_FAILED},
@@ -273,7 +275,7 @@ TEST_F(DriverOnPtyRegisterTest, TheStatusByteSetsBit6Or7OnlyWhenTheRegisterIsRea
         SCOPED_TRACE(c.what);
         register_.setStateByte('A');
         answer("*u", refused("*u", 58));
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kOnPtyRegisterPort, 19200), 0) << DravlinGetLastErrorMsg();
         if (c.receiptOpen) {
             ASSERT_EQ(DravlinSellPLU("Hleb", 5990, 1000, 1, 0), DRAVLIN_DONE);
             // Asked whether the receipt is still open: it is.
@@ -366,7 +368,7 @@ TEST_F(DriverOnPtyRegisterTest, ASpoiltReceiptReplyIsSettledByAskingTheRegister)
         // A new session, whose receipt is opened here and so followed from the start; its first
         // payment reads the turnover ("$t") before it.
         answer("*u", refused("*u", 58));
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kOnPtyRegisterPort, 19200), 0) << DravlinGetLastErrorMsg();
         ASSERT_EQ(DravlinSellPLU("Hleb", 1000, 1000, 1, 0), DRAVLIN_DONE);
         const std::size_t before = register_.requests().size();
         answer(c.code, "*x");

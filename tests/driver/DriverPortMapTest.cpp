@@ -17,7 +17,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 6;
+constexpr int kPortMapPort = 6;
 
 class DriverPortMapTest : public ::testing::Test {
 protected:
@@ -64,12 +64,12 @@ TEST_F(DriverPortMapTest, TheLibraryReachesTheMappedDeviceAndHoldsItAlone) {
         char byte = 0;
         const bool told = ::read(go[0], &byte, 1) == 1;
         // Refused for the device the map names, not for a missing default one.
-        const bool refused = told && dravlin::resolvePortDevice(kPort) == sim_->device() &&
-                             DravlinConnect(kPort, 19200) == 0 &&
+        const bool refused = told && dravlin::resolvePortDevice(kPortMapPort) == sim_->device() &&
+                             DravlinConnect(kPortMapPort, 19200) == 0 &&
                              DravlinGetLastErrorID() == -dravlin::kErrorOpeningPort;
         _exit(refused ? 0 : 1);
     }
-    const bool connected = DravlinConnect(kPort, 19200) != 0;
+    const bool connected = DravlinConnect(kPortMapPort, 19200) != 0;
     EXPECT_TRUE(connected) << DravlinGetLastErrorMsg();
     ASSERT_EQ(::write(go[1], "x", 1), 1);
     int status = 0;
@@ -81,5 +81,5 @@ TEST_F(DriverPortMapTest, TheLibraryReachesTheMappedDeviceAndHoldsItAlone) {
 
     // Let go, the device is free for the next connection.
     DravlinDisconnect();
-    EXPECT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+    EXPECT_NE(DravlinConnect(kPortMapPort, 19200), 0) << DravlinGetLastErrorMsg();
 }

@@ -17,7 +17,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 8;
+constexpr int kSettledOnSimPort = 8;
 
 struct FaultCase {
     const char* name;
@@ -82,7 +82,7 @@ protected:
         sim_ = std::make_unique<SimProcess>(options);
         ASSERT_FALSE(sim_->device().empty()) << sim_->output();
         ::setenv("DRAVLIN_COM8", sim_->device().c_str(), 1);
-        ASSERT_NE(DravlinConnect(kPort, 19200), 0) << DravlinGetLastErrorMsg();
+        ASSERT_NE(DravlinConnect(kSettledOnSimPort, 19200), 0) << DravlinGetLastErrorMsg();
     }
 
     void sell(const std::string& name, int price) {

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "Frame.h"
+#include "RegisterReplies.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,7 @@
 #include <vector>
 
 using namespace dravlin;
-
-namespace {
-
-const std::string ESC = "\x1B";
-const std::string US = "\x1F";
-const std::string LF = "\n";
-const std::string TAB = "\t";
-
-} // namespace
+using namespace testkit;
 
 TEST(Checksum, MatchesKnownPayloads) {
     const struct {

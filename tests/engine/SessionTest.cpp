@@ -1,5 +1,6 @@
 #include "EcrSession.h"
 #include "Errors.h"
+#include "RegisterReplies.h"
 #include "ScriptedLink.h"
 #include "TextField.h"
 
@@ -10,11 +11,9 @@
 #include <vector>
 
 using namespace dravlin;
+using namespace testkit;
 
 namespace {
-
-const std::string ENQ = "\x05";
-const std::string ESC = "\x1B";
 
 bool isFrame(const std::string& text) {
     return text.size() >= 6 && text[0] == '\x1B' && text[1] == 'P';

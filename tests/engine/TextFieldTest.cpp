@@ -21,7 +21,7 @@ using testkit::wire;
 
 namespace {
 
-ArticleRecord article(const std::string& name) {
+ArticleRecord namedArticle(const std::string& name) {
     ArticleRecord record;
     record.name = name;
     record.price = 4550;
@@ -73,7 +73,7 @@ const std::vector<TextCase> kTextCases = {
      {"*s<T><LF>4550<TAB>1000<TAB>"}},
     {"WriteArticle",
      "naziv artikla",
-     [](EcrSession& s, const std::string& t) { s.writeArticle(article(t)); },
+     [](EcrSession& s, const std::string& t) { s.writeArticle(namedArticle(t)); },
      {"#r<T><LF>4550<TAB>1<US>0<US>"}},
     {"DeleteArticle",
      "naziv artikla",

@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "EcrSession.h"
 #include "Errors.h"
+#include "FileBytes.h"
 #include "PortServer.h"
 #include "SettledReceipt.h"
 #include "SimTerminal.h"
@@ -34,13 +35,6 @@ dravlin::PortSettings settings(int baud = 19200) {
     return dravlin::PortSettings(kPort, baud, dravlin::port::kEightDataBits,
                                  dravlin::port::kNoParity, dravlin::port::kOneStopBit,
                                  dravlin::port::kNoHandshake, dravlin::port::kDtrOff);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The emulator on the network by one kind of link, the port mapped to it. A restart keeps the
@@ -142,7 +136,7 @@ TEST_P(NetworkOnSim, EveryCommandFamilyWorksAsOnALocalPort) {
         port.close();
         reg.sim().stop();
     }
-    const std::string printed = readFile(roll);
+    const std::string printed = fileBytes(roll);
     std::filesystem::remove(roll);
     EXPECT_NE(printed.find("Hleb"), std::string::npos) << printed;
 }

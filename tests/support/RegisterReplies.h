@@ -6,6 +6,8 @@
 // The reply payloads a register gives, for the fakes that play one and the tests that script them.
 namespace testkit {
 
+inline const std::string ENQ = "\x05";
+inline const std::string ESC = "\x1B";
 inline const std::string US = "\x1F";
 inline const std::string LF = "\n";
 inline const std::string TAB = "\t";

@@ -6,28 +6,28 @@
 
 namespace {
 
-const SingleByteCodePage& page() {
-    static const SingleByteCodePage cp1250(dravlin::kCp1250UpperHalf);
-    return cp1250;
+const SingleByteCodePage& cp1250() {
+    static const SingleByteCodePage page(dravlin::kCp1250UpperHalf);
+    return page;
 }
 
 } // namespace
 
 QString decodeCp1250(std::string_view bytes) {
-    return page().decode(bytes);
+    return cp1250().decode(bytes);
 }
 
 std::string encodeCp1250(const QString& text) {
-    return page().encode(text);
+    return cp1250().encode(text);
 }
 
 std::string encodeCp1250(const QString& text, const std::string& field) {
-    if (const std::optional<char32_t> c = page().missingCharacter(text)) {
+    if (const std::optional<char32_t> c = cp1250().missingCharacter(text)) {
         throw dravlin::TextFieldError{field, 0, *c, "Windows-1250"};
     }
-    return page().encode(text);
+    return cp1250().encode(text);
 }
 
 std::optional<char32_t> missingCp1250Character(const QString& text) {
-    return page().missingCharacter(text);
+    return cp1250().missingCharacter(text);
 }

@@ -24,28 +24,28 @@ constexpr SingleByteCodePage::UpperHalf kUpperHalf = [] {
     return half;
 }();
 
-const SingleByteCodePage& page() {
-    static const SingleByteCodePage cp1251(kUpperHalf);
-    return cp1251;
+const SingleByteCodePage& cp1251() {
+    static const SingleByteCodePage page(kUpperHalf);
+    return page;
 }
 
 } // namespace
 
 QString decodeCp1251(std::string_view bytes) {
-    return page().decode(bytes);
+    return cp1251().decode(bytes);
 }
 
 std::string encodeCp1251(const QString& text) {
-    return page().encode(text);
+    return cp1251().encode(text);
 }
 
 std::string encodeCp1251(const QString& text, const std::string& field) {
-    if (const std::optional<char32_t> c = page().missingCharacter(text)) {
+    if (const std::optional<char32_t> c = cp1251().missingCharacter(text)) {
         throw dravlin::TextFieldError{field, 0, *c, "Windows-1251"};
     }
-    return page().encode(text);
+    return cp1251().encode(text);
 }
 
 std::optional<char32_t> missingCp1251Character(const QString& text) {
-    return page().missingCharacter(text);
+    return cp1251().missingCharacter(text);
 }

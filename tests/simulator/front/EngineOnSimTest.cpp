@@ -3,6 +3,7 @@
 #include "ComPort.h"
 #include "EcrSession.h"
 #include "Errors.h"
+#include "FileBytes.h"
 #include "SimTerminal.h"
 #include "Text.h"
 
@@ -19,28 +20,22 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 6;
+constexpr int kEngineOnSimPort = 6;
 
 class EngineOnSim {
 public:
     explicit EngineOnSim(const std::vector<std::string>& options) : sim(options) {
-        ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim.device().c_str(), 1);
+        ::setenv(("DRAVLIN_COM" + std::to_string(kEngineOnSimPort)).c_str(), sim.device().c_str(),
+                 1);
         port.setReceiveHook([this](std::string text) { received.push_back(std::move(text)); });
     }
 
     SimProcess sim;
     dravlin::ComPort port{dravlin::PortSettings(
-        kPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        kEngineOnSimPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
         dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff)};
     std::vector<std::string> received;
 };
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -70,7 +65,7 @@ TEST(EngineOnSim, AWholeReceiptIsSoldPaidAndPrinted) {
             << totals[9] << " " << totals[11];
         line.sim.stop();
     }
-    const std::string printed = readFile(roll);
+    const std::string printed = fileBytes(roll);
     std::filesystem::remove(roll);
     EXPECT_NE(printed.find("Hleb"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Pera"), std::string::npos) << printed;

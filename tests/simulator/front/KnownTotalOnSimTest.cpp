@@ -13,7 +13,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 11;
+constexpr int kKnownTotalOnSimPort = 11;
 
 } // namespace
 
@@ -22,7 +22,7 @@ TEST(KnownTotalOnSim, FollowsTheRegistersRoundingAndSkipsRefusedLines) {
     ASSERT_FALSE(sim.device().empty()) << sim.output();
     ::setenv("DRAVLIN_COM11", sim.device().c_str(), 1);
     dravlin::ComPort port{dravlin::PortSettings(
-        kPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        kKnownTotalOnSimPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
         dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff)};
     ASSERT_TRUE(port.open());
     dravlin::EcrSession session(&port);

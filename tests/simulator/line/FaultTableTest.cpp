@@ -29,7 +29,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 7;
+constexpr int kFaultTablePort = 7;
 // Hang-ups in the test come early, to keep it short; where does not matter to the engine.
 constexpr int kTestHangUpAfter = 300;
 
@@ -114,10 +114,11 @@ class Connection {
 public:
     explicit Connection(std::vector<std::string> options)
         : sim_(withLine(std::move(options))),
-          port_(dravlin::PortSettings(kPort, 19200, dravlin::port::kEightDataBits,
+          port_(dravlin::PortSettings(kFaultTablePort, 19200, dravlin::port::kEightDataBits,
                                       dravlin::port::kNoParity, dravlin::port::kOneStopBit,
                                       dravlin::port::kNoHandshake, dravlin::port::kDtrOff)) {
-        ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim_.device().c_str(), 1);
+        ::setenv(("DRAVLIN_COM" + std::to_string(kFaultTablePort)).c_str(), sim_.device().c_str(),
+                 1);
         port_.setReceiveHook([this](std::string text) { received_.push_back(std::move(text)); });
     }
 
@@ -180,13 +181,13 @@ void printRow(const FaultRow& row, const Finding& found) {
     std::fflush(stdout);
 }
 
-struct Line {
+struct ReceiptLine {
     const char* name;
     std::int32_t price;
 };
 
 // Five lines; the receipt rows hit the fourth one's reply (reply 5, after "*t" and three lines).
-constexpr std::array<Line, 5> kLines{
+constexpr std::array<ReceiptLine, 5> kLines{
     {{"Kruske", 1000}, {"Sljive", 2000}, {"Tresnje", 3000}, {"Visnje", 4000}, {"Dunje", 5000}}};
 constexpr std::size_t kHitLine = 3;
 

@@ -35,12 +35,12 @@ public:
     virtual const std::vector<std::string>* tapped() const { return nullptr; }
 };
 
-constexpr int kPort = 9;
+constexpr int kLinkRulesPort = 9;
 
 class PortRig final : public Rig {
 public:
     PortRig() {
-        pty_.exportAs(kPort);
+        pty_.exportAs(kLinkRulesPort);
         port_.open();
     }
     SerialLink& link() override { return port_; }
@@ -51,7 +51,7 @@ public:
 private:
     PtyPair pty_;
     dravlin::ComPort port_{dravlin::PortSettings(
-        kPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        kLinkRulesPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
         dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff)};
 };
 

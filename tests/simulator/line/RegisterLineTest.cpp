@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FaultPlan.h"
 #include "FrameReader.h"
+#include "RegisterReplies.h"
 #include "SimTestSupport.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ using dravlin::sim::RegisterLine;
 
 namespace {
 
-const std::string ENQ = "\x05";
+using testkit::ENQ;
 const char kBusy = RegisterLine::kBusyByte;
 const char kReady = RegisterLine::kReadyByte;
 

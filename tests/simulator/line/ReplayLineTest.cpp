@@ -10,7 +10,7 @@ using dravlin::sim::ReplayLine;
 namespace {
 
 const std::string kEnq(1, ctl::ENQ);
-const std::string kBusy(1, static_cast<char>(0xC1));
+const std::string kBusyReply(1, static_cast<char>(0xC1));
 
 // A short recorded session: a log-on poll, a sale, a report that kept the register busy for two
 // polls, and a subtotal.
@@ -24,9 +24,9 @@ std::vector<LineEvent> recorded() {
         {60, LineDirection::Received, wrapFrame("*l")},
         {100, LineDirection::Sent, wrapFrame("#w")},
         {3100, LineDirection::Sent, kEnq},
-        {3101, LineDirection::Received, kBusy},
+        {3101, LineDirection::Received, kBusyReply},
         {4100, LineDirection::Sent, kEnq},
-        {4101, LineDirection::Received, kBusy},
+        {4101, LineDirection::Received, kBusyReply},
         {4900, LineDirection::Received, wrapFrame("#w")},
         {5000, LineDirection::Sent, wrapFrame("*u")},
         {5040, LineDirection::Received, wrapFrame("*U31405\x1f")},
@@ -60,12 +60,12 @@ TEST(ReplayLineTest, MatchingRequestsGetTheRecordedRepliesWithTheRecordedDelays)
     line.receive(wrapFrame("#w"), 3000);
     EXPECT_EQ(line.takeDue(5999), "");
     line.receive(kEnq, 6000);
-    EXPECT_EQ(line.takeDue(6001), kBusy);
+    EXPECT_EQ(line.takeDue(6001), kBusyReply);
     line.receive(kEnq, 7000);
-    EXPECT_EQ(line.takeDue(7001), kBusy);
+    EXPECT_EQ(line.takeDue(7001), kBusyReply);
     // One poll more than recorded: still busy while the reply is due.
     line.receive(kEnq, 7500);
-    EXPECT_EQ(line.takeDue(7500), kBusy);
+    EXPECT_EQ(line.takeDue(7500), kBusyReply);
     EXPECT_EQ(line.takeDue(7800), wrapFrame("#w"));
     EXPECT_TRUE(replay.reports.empty());
 

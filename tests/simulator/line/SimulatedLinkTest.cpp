@@ -4,6 +4,7 @@
 #include "EcrSession.h"
 #include "Errors.h"
 #include "FakeClock.h"
+#include "RegisterReplies.h"
 #include "SimTestSupport.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ using dravlin::sim::SimulatedLink;
 
 namespace {
 
-const std::string ENQ = "\x05";
+using testkit::ENQ;
 
 class OnLink : public ::testing::Test {
 protected:

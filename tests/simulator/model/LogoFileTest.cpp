@@ -2,6 +2,7 @@
 // engine comes back from the file pixel for pixel.
 #include "ComPort.h"
 #include "EcrSession.h"
+#include "FileBytes.h"
 #include "LogoRows.h"
 #include "LogoUpload.h"
 #include "SimTerminal.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPort = 7;
+constexpr int kLogoFilePort = 7;
 
 using Pixels = std::vector<std::vector<bool>>; // [y][x], true for black
 
@@ -45,13 +46,6 @@ std::vector<std::string> rowsOf(const Picture& picture) {
         });
     EXPECT_TRUE(built.ok()) << built.refusal;
     return built.rows;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // A binary PBM: "P4", width and height as decimal text separated by whitespace (comments from '#'
@@ -111,7 +105,7 @@ Pixels decodePbm(const std::string& file) {
 class LogoFile : public ::testing::Test {
 protected:
     LogoFile() {
-        ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim.device().c_str(), 1);
+        ::setenv(("DRAVLIN_COM" + std::to_string(kLogoFilePort)).c_str(), sim.device().c_str(), 1);
     }
     ~LogoFile() override {
         sim.stop();
@@ -137,7 +131,7 @@ protected:
     const fs::path folder = scratchFile("logo-folder");
     SimProcess sim{{"--roll", "/dev/null", "--logo-dir", folder.string()}};
     dravlin::ComPort port{dravlin::PortSettings(
-        kPort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
+        kLogoFilePort, 19200, dravlin::port::kEightDataBits, dravlin::port::kNoParity,
         dravlin::port::kOneStopBit, dravlin::port::kNoHandshake, dravlin::port::kDtrOff)};
 };
 
@@ -157,7 +151,7 @@ TEST_F(LogoFile, AnUploadedPictureComesBackFromTheLogoFilePixelForPixel) {
     dravlin::sendLogoRows(session, rowsOf(ring));
     ASSERT_EQ(dravlin::lastStatus(), 0);
     EXPECT_EQ(logoLinesAfter(1), 1u) << sim.output();
-    EXPECT_EQ(decodePbm(readFile(file)), pixelsOf(ring));
+    EXPECT_EQ(decodePbm(fileBytes(file)), pixelsOf(ring));
 
     // A stopped upload writes nothing; the next whole one replaces the file.
     EXPECT_THROW(dravlin::sendLogoRows(session, rowsOf(ring),
@@ -171,7 +165,7 @@ TEST_F(LogoFile, AnUploadedPictureComesBackFromTheLogoFilePixelForPixel) {
     dravlin::sendLogoRows(session, rowsOf(stripes));
     ASSERT_EQ(dravlin::lastStatus(), 0);
     EXPECT_EQ(logoLinesAfter(2), 2u) << sim.output();
-    EXPECT_EQ(decodePbm(readFile(file)), pixelsOf(stripes));
+    EXPECT_EQ(decodePbm(fileBytes(file)), pixelsOf(stripes));
 
     // Written whole through a temporary file that is gone again.
     std::vector<std::string> names;

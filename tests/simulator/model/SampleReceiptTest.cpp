@@ -14,7 +14,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kPort = 8;
+constexpr int kSampleReceiptPort = 8;
 
 } // namespace
 
@@ -43,9 +43,10 @@ TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
     {
         SimProcess sim({"--roll", roll.string()});
         ASSERT_FALSE(sim.device().empty()) << sim.output();
-        ::setenv(("DRAVLIN_COM" + std::to_string(kPort)).c_str(), sim.device().c_str(), 1);
+        ::setenv(("DRAVLIN_COM" + std::to_string(kSampleReceiptPort)).c_str(), sim.device().c_str(),
+                 1);
         dravlin::PortSettings settings;
-        settings.port = kPort;
+        settings.port = kSampleReceiptPort;
         dravlin::ComPort port(settings);
         ASSERT_TRUE(port.open());
         dravlin::EcrSession session(&port);

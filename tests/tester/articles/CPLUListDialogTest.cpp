@@ -1,6 +1,7 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "RequestCount.h"
 #include "TestRegistry.h"
 #include "articles/CPLUListDialog.h"
 #include "monitor/CConnectionMonitorDlg.h"
@@ -57,14 +58,6 @@ struct ListScreen : SimShell {
         });
     }
 };
-
-std::size_t countOf(const std::vector<std::string>& requests, const std::string& code) {
-    std::size_t count = 0;
-    for (const std::string& request : requests) {
-        count += request.rfind(code, 0) == 0 ? 1 : 0;
-    }
-    return count;
-}
 
 } // namespace
 

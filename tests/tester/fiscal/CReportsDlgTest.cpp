@@ -1,6 +1,7 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "TestRegistry.h"
 #include "monitor/CConnectionMonitorDlg.h"
 #include "screens/CProgressUnivDlg.h"
@@ -20,10 +21,6 @@ void openReports(SimShell& shell, const std::function<void(QDialog&)>& steps) {
     };
     shell.choose(command::Reports);
     shell.onScreen = {};
-}
-
-void click(QDialog& screen, const char* button) {
-    screen.findChild<QPushButton*>(button)->click();
 }
 
 // The codes of the requests, "$c", "#z", ...

@@ -1,6 +1,7 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "TestRegistry.h"
 
 #include <QCheckBox>
@@ -9,16 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QLineEdit* line(QDialog& screen, int number) {
-    return screen.findChild<QLineEdit*>(QStringLiteral("line%1Edit").arg(number));
-}
-QCheckBox* doubleBox(QDialog& screen, int number) {
-    return screen.findChild<QCheckBox*>(QStringLiteral("double%1Check").arg(number));
-}
-void click(QDialog& screen, const char* button) {
-    screen.findChild<QPushButton*>(button)->click();
-}
 
 // Opens "Reklamni tekst", runs the steps inside and closes as they leave it.
 void openAdvert(SimShell& shell, const std::function<void(QDialog&)>& steps) {

@@ -1,6 +1,7 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "SimulatorProcess.h"
 #include "TestRegistry.h"
 #include "graphics/CGrafikaDlg.h"
@@ -61,10 +62,6 @@ void openGraphics(ShellFixture& shell, const std::function<void(CGrafikaDlg&)>& 
     };
     shell.choose(command::Graphics);
     shell.onScreen = {};
-}
-
-void click(QDialog& screen, const char* button) {
-    screen.findChild<QPushButton*>(button)->click();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Before any Qt header: the simulator's PaperRoll has a member named emit, Qt's keyword macro.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "TestRegistry.h"
 
 #include <QLineEdit>
@@ -10,10 +11,6 @@
 #include <functional>
 
 namespace {
-
-QLineEdit* edit(QDialog& screen, const char* name) {
-    return screen.findChild<QLineEdit*>(name);
-}
 
 // The main window on the virtual register; a menu entry's screen runs the given steps while it
 // is open.

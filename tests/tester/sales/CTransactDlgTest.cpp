@@ -1,6 +1,7 @@
 // Before any Qt header: the simulator's PaperRoll has a member named emit, Qt's keyword macro.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "TestRegistry.h"
 #include "monitor/CConnectionMonitorDlg.h"
 
@@ -24,9 +25,6 @@ const QStringList kHleb{"Hleb", "12,5", "3", "2", "", "kg", "100", ""};
 const QString kHlebLine = QStringLiteral("*lHleb\n1250\t2000\t3\x1F"
                                          "2\x1F");
 
-QLineEdit* edit(QDialog& screen, const char* name) {
-    return screen.findChild<QLineEdit*>(name);
-}
 QComboBox* unitCombo(QDialog& screen) {
     return screen.findChild<QComboBox*>("unitCombo");
 }
@@ -49,10 +47,6 @@ QStringList shown(QDialog& screen) {
                                 : edit(screen, kControls[i])->text());
     }
     return texts;
-}
-
-void click(QDialog& screen, const char* button) {
-    screen.findChild<QPushButton*>(button)->click();
 }
 
 // The main window on the virtual register; "Prodaja" runs the given steps while it is open.

@@ -3,6 +3,7 @@
 // Before any Qt header: the virtual register's headers.
 #include "SimShell.h"
 
+#include "ScreenControls.h"
 #include "TestRegistry.h"
 #include "articles/CPLUListDialog.h"
 
@@ -23,14 +24,6 @@ namespace {
 
 QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-QLineEdit* edit(QDialog& screen, const char* name) {
-    return screen.findChild<QLineEdit*>(name);
-}
-
-QPushButton* button(QDialog& screen, const char* name) {
-    return screen.findChild<QPushButton*>(name);
 }
 
 // Closed with Esc, as a user leaves it; the screen must be gone then.
