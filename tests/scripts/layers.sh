@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every quoted include of a layered folder (the engine, the emulator, the command line) names a header of its own
+# Every quoted include of a layered folder (the engine, the emulator, the command line, the service) names a header of its own
 # layer or of one listed before it in the folder's CMakeLists.txt, and never one of the tools built
 # on top of it. A header found in no layer (the engine's, seen from the emulator, or a system one)
 # is not this check's business.
@@ -55,7 +55,8 @@ check() { # component-folder cmake-variable forbidden-folder...
 }
 
 check engine DRAVLIN_ENGINE_LAYERS engine/trace simulator/memory simulator/printer simulator/model \
-    simulator/line simulator/front shared
+    simulator/line simulator/front shared serve/plan serve/journal serve/register serve/http
 check simulator DRAVLIN_SIMULATOR_LAYERS
 check cli DRAVLIN_CLI_LAYERS
+check serve DRAVLIN_SERVE_LAYERS
 exit $failed
