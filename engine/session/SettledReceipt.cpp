@@ -26,7 +26,7 @@ std::optional<SettledReceipt::ReceiptView> SettledReceipt::readOnce() {
 }
 
 // One read decides nothing: an error the checksum cannot see may change a digit.
-std::optional<SettledReceipt::ReceiptView> SettledReceipt::readAgreed() {
+std::optional<SettledReceipt::ReceiptView> SettledReceipt::agreedReceipt() {
     std::vector<ReceiptView> seen;
     for (int asked = 0; asked < kAsks; ++asked) {
         try {
@@ -82,7 +82,7 @@ std::optional<std::int64_t> SettledReceipt::turnoverOnce() {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> SettledReceipt::turnoverAgreed() {
+std::optional<std::int64_t> SettledReceipt::agreedTurnover() {
     std::optional<std::int64_t> earlier;
     for (int asked = 0; asked < kAsks; ++asked) {
         const std::optional<std::int64_t> now = turnoverOnce();
@@ -145,7 +145,7 @@ Settlement SettledReceipt::settle(Command&& command, const std::optional<Receipt
     }
     result.asked = true;
     result.outcome = Settlement::Outcome::Unknown;
-    const std::optional<ReceiptView> after = readAgreed();
+    const std::optional<ReceiptView> after = agreedReceipt();
     if (!before || !after || (ifDone && *ifDone == *before)) {
         return result;
     }
@@ -212,7 +212,7 @@ Settlement SettledReceipt::pay(std::int32_t cash, std::int32_t check, std::int32
         session_.setKnownTurnover(std::nullopt);
     }
     if (result.asked && result.outcome == Settlement::Outcome::Done) {
-        const std::optional<std::int64_t> turnover = turnoverAgreed();
+        const std::optional<std::int64_t> turnover = agreedTurnover();
         if (turnover && turnoverBefore && *turnover == *turnoverBefore + before->total) {
             session_.setKnownTurnover(turnover);
             session_.statusReporter().report(0);

@@ -54,17 +54,18 @@ public:
     // The register's receipt: the session's track while it holds and says none is open, else one
     // subtotal read (repeated only while the line spoils it). Empty when none was understood.
     std::optional<ReceiptCommands::ReceiptState> receiptNow();
+    // The receipt and the turnover, believed only when two understood reads agree; empty when
+    // kAsks reads did not get there, and the session's track of them is then dropped.
+    std::optional<ReceiptCommands::ReceiptState> agreedReceipt();
+    std::optional<std::int64_t> agreedTurnover();
 
 private:
     using ReceiptView = ReceiptCommands::ReceiptState;
 
     // One understood subtotal read, or a refusal 58; empty when kAsks reads gave neither.
     std::optional<ReceiptView> readOnce();
-    // Reads until two understood answers agree; empty when kAsks reads did not get there.
-    std::optional<ReceiptView> readAgreed();
     std::optional<ReceiptView> viewBefore();
     std::optional<std::int64_t> turnoverOnce();
-    std::optional<std::int64_t> turnoverAgreed();
     static std::optional<ReceiptView> afterLine(const std::optional<ReceiptView>& before,
                                                 std::int64_t amount);
 

@@ -15,8 +15,7 @@ std::mutex& lineLock();
 
 using ReceiptView = ReceiptCommands::ReceiptState;
 
-// What the register shows, believed only when two understood reads agree (an error the checksum
-// cannot see may change a digit). Empty when a few reads did not get there.
+// The engine's agreeing reads of the receipt and the turnover, under the line lock.
 std::optional<ReceiptView> agreedReceipt(EcrSession& session);
 std::optional<std::int64_t> agreedTurnover(EcrSession& session);
 
