@@ -1,46 +1,40 @@
 #include "SavedArticleList.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 using namespace dravlin;
 
 namespace {
 
-std::filesystem::path listFile(const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("dravlin-saved-list-" + std::to_string(getpid()) + ".txt");
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
 TEST(SavedArticleListTest, ReadsBackWhatTheArticleWalkSaved) {
-    const auto path = listFile("Hleb beli,6500,7,2,0\r\n"
-                               "Sok, jabuka,18900,0,1,4\r\n"
-                               "Popust,-100,0,1,0\n");
+    const TempFolder folder("list.txt");
+    const std::string path = folder.write("Hleb beli,6500,7,2,0\r\n"
+                                          "Sok, jabuka,18900,0,1,4\r\n"
+                                          "Popust,-100,0,1,0\n");
     std::vector<ArticleRecord> records;
     std::vector<RefusedLine> refused;
-    ASSERT_TRUE(readSavedArticleList(path.string(), records, refused));
+    ASSERT_TRUE(readSavedArticleList(path, records, refused));
     EXPECT_TRUE(refused.empty());
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0], (ArticleRecord{"Hleb beli", 6500, 2, 7, 0, 0}));
     EXPECT_EQ(records[1], (ArticleRecord{"Sok, jabuka", 18900, 1, 0, 0, 4}));
     EXPECT_EQ(records[2], (ArticleRecord{"Popust", -100, 1, 0, 0, 0}));
-    std::filesystem::remove(path);
 }
 
 TEST(SavedArticleListTest, ALineOfAnotherFormIsLeftOutWithItsNumber) {
-    const auto path = listFile("Hleb,45.50,2,0\r\n"    // an article file's line
-                               "Mleko,13900,0,1,4\r\n" // good
-                               "\r\n"                  // empty
-                               "Sir,12x,0,1,0\r\n"     // a price that is no number
-                               "Bad\x1BName,100,0,1,0\r\n");
+    const TempFolder folder("list.txt");
+    const std::string path = folder.write("Hleb,45.50,2,0\r\n"    // an article file's line
+                                          "Mleko,13900,0,1,4\r\n" // good
+                                          "\r\n"                  // empty
+                                          "Sir,12x,0,1,0\r\n"     // a price that is no number
+                                          "Bad\x1BName,100,0,1,0\r\n");
     std::vector<ArticleRecord> records;
     std::vector<RefusedLine> refused;
-    ASSERT_TRUE(readSavedArticleList(path.string(), records, refused));
+    ASSERT_TRUE(readSavedArticleList(path, records, refused));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].name, "Mleko");
     ASSERT_EQ(refused.size(), 4u);
@@ -50,7 +44,6 @@ TEST(SavedArticleListTest, ALineOfAnotherFormIsLeftOutWithItsNumber) {
     EXPECT_EQ(refused[2].line, 4);
     EXPECT_EQ(refused[3].line, 5);
     EXPECT_EQ(refused[3].reason, "naziv artikla sadrzi nedozvoljen znak 0x1B");
-    std::filesystem::remove(path);
 }
 
 TEST(SavedArticleListTest, AMissingFileIsNotAnEmptyList) {

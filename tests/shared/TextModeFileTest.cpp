@@ -1,13 +1,11 @@
 // The piece reader both file readers stand on: the 249-byte line reader of a text-mode stream. The
 // article and product files test only their own field rules on top of it.
 #include "TextModeFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -17,20 +15,12 @@ namespace {
 
 using Pieces = std::vector<std::pair<std::string, int>>; // each piece's text and line
 
-std::filesystem::path scratch(const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("dravlin-pieces-" + std::to_string(getpid()) + ".txt");
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 Pieces piecesOf(const std::string& bytes) {
-    const auto path = scratch(bytes);
+    const TempFolder folder("pieces.txt");
     Pieces pieces;
-    EXPECT_TRUE(forEachTextPiece(path.string(), [&pieces](std::string_view piece, int line) {
+    EXPECT_TRUE(forEachTextPiece(folder.write(bytes), [&pieces](std::string_view piece, int line) {
         pieces.emplace_back(std::string(piece), line);
     }));
-    std::filesystem::remove(path);
     return pieces;
 }
 
