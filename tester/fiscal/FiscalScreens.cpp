@@ -5,8 +5,8 @@
 #include "CReportsDlg.h"
 #include "CSetTimeDlg.h"
 #include "CTaxRateDlg.h"
-#include "DeviceTestScreens.h"
 #include "MainMenu.h"
+#include "devices/DeviceTestScreens.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenTable.h"
 

@@ -2,7 +2,7 @@
 #include "SimShell.h"
 
 #include "TestRegistry.h"
-#include "fiscal/CDispTestDlg.h"
+#include "devices/CDispTestDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "SimShell.h"
 
 #include "TestRegistry.h"
-#include "fiscal/CMemeReadDlg.h"
+#include "devices/CMemeReadDlg.h"
 #include "screens/CProgressUnivDlg.h"
 #include "screens/ShellHooks.h"
 

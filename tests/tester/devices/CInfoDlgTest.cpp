@@ -2,7 +2,7 @@
 #include "SimShell.h"
 
 #include "TestRegistry.h"
-#include "fiscal/CInfoDlg.h"
+#include "devices/CInfoDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
