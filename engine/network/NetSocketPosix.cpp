@@ -3,7 +3,6 @@
 #include "PollWait.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>

@@ -7,7 +7,6 @@
 #include "SystemReason.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>

@@ -2,12 +2,11 @@
 
 #include "Cp1250Table.h"
 #include "SingleByteCodePage.h"
-#include "TextField.h"
 
 namespace {
 
 const SingleByteCodePage& cp1250() {
-    static const SingleByteCodePage page(dravlin::kCp1250UpperHalf);
+    static const SingleByteCodePage page(dravlin::kCp1250UpperHalf, "Windows-1250");
     return page;
 }
 
@@ -22,10 +21,7 @@ std::string encodeCp1250(const QString& text) {
 }
 
 std::string encodeCp1250(const QString& text, const std::string& field) {
-    if (const std::optional<char32_t> c = cp1250().missingCharacter(text)) {
-        throw dravlin::TextFieldError{field, 0, *c, "Windows-1250"};
-    }
-    return cp1250().encode(text);
+    return cp1250().encodeFor(text, field);
 }
 
 std::optional<char32_t> missingCp1250Character(const QString& text) {

@@ -1,7 +1,6 @@
 #include "Cp1251.h"
 
 #include "SingleByteCodePage.h"
-#include "TextField.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ constexpr SingleByteCodePage::UpperHalf kUpperHalf = [] {
 }();
 
 const SingleByteCodePage& cp1251() {
-    static const SingleByteCodePage page(kUpperHalf);
+    static const SingleByteCodePage page(kUpperHalf, "Windows-1251");
     return page;
 }
 
@@ -40,10 +39,7 @@ std::string encodeCp1251(const QString& text) {
 }
 
 std::string encodeCp1251(const QString& text, const std::string& field) {
-    if (const std::optional<char32_t> c = cp1251().missingCharacter(text)) {
-        throw dravlin::TextFieldError{field, 0, *c, "Windows-1251"};
-    }
-    return cp1251().encode(text);
+    return cp1251().encodeFor(text, field);
 }
 
 std::optional<char32_t> missingCp1251Character(const QString& text) {

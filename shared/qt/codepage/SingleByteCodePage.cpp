@@ -1,8 +1,11 @@
 #include "SingleByteCodePage.h"
 
+#include "TextField.h"
+
 #include <QList>
 
-SingleByteCodePage::SingleByteCodePage(const UpperHalf& upperHalf) : upperHalf_(upperHalf) {
+SingleByteCodePage::SingleByteCodePage(const UpperHalf& upperHalf, const char* name)
+    : upperHalf_(upperHalf), name_(name) {
     for (std::size_t i = 0; i < upperHalf_.size(); ++i) {
         bytes_.emplace(upperHalf_[i], static_cast<char>(0x80 + i));
     }
@@ -35,6 +38,13 @@ std::string SingleByteCodePage::encode(const QString& text) const {
         }
     }
     return bytes;
+}
+
+std::string SingleByteCodePage::encodeFor(const QString& text, const std::string& field) const {
+    if (const std::optional<char32_t> c = missingCharacter(text)) {
+        throw dravlin::TextFieldError{field, 0, *c, name_};
+    }
+    return encode(text);
 }
 
 std::optional<char32_t> SingleByteCodePage::missingCharacter(const QString& text) const {
