@@ -272,15 +272,22 @@ def workdir(name):
     return folder
 
 
+def fresh_journal(folder, name="journal.sqlite"):
+    """The path of a journal in the folder, with whatever an earlier run left there (the
+    database and its WAL files) removed."""
+    journal = os.path.join(folder, name)
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(journal + suffix):
+            os.remove(journal + suffix)
+    return journal
+
+
 def run_load(registers, receipts_each, sim_options=(), name="load"):
     """`registers` emulators and as many clients, each client selling `receipts_each` receipts
     on its own register, all at once through one service. Returns (per receipt: (sale, outcome,
     seconds, bytes both ways on its line)), and the receipts on each emulator's roll."""
     folder = workdir(name)
-    journal = os.path.join(folder, "journal.sqlite")
-    for suffix in ("", "-wal", "-shm"):
-        if os.path.exists(journal + suffix):
-            os.remove(journal + suffix)
+    journal = fresh_journal(folder)
     sims = [Sim(folder, *sim_options) for _ in range(registers)]
     taps = [Tap(sim.port) for sim in sims]
     service = Service({n + 1: "tcp://127.0.0.1:%d" % taps[n].port for n in range(registers)},

@@ -6,18 +6,15 @@ import subprocess
 import threading
 import unittest
 
-from servetest import (DRAVLIN, Service, Sim, Tap, paid_receipts_by_sale, read_roll,
-                       receipt_body, workdir)
+from servetest import (DRAVLIN, Service, Sim, Tap, fresh_journal, paid_receipts_by_sale,
+                       read_roll, receipt_body, workdir)
 
 
 class EndpointsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = workdir("endpoints")
-        cls.journal = os.path.join(cls.folder, "journal.sqlite")
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(cls.journal + suffix):
-                os.remove(cls.journal + suffix)
+        cls.journal = fresh_journal(cls.folder)
         cls.sim = Sim(cls.folder, "--busy-ms", "300")
         cls.tap = Tap(cls.sim.port)
         cls.service = Service({1: "tcp://127.0.0.1:%d" % cls.tap.port}, cls.journal)
@@ -256,10 +253,7 @@ class QueueTest(unittest.TestCase):
 
     def test_waits_are_bounded_and_leave_nothing(self):
         folder = workdir("queue")
-        journal = os.path.join(folder, "journal.sqlite")
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(journal + suffix):
-                os.remove(journal + suffix)
+        journal = fresh_journal(folder)
         # A daily report keeps the register busy for 4 s; a request waits 1 s at most, and the
         # queue holds one.
         sim = Sim(folder, "--busy-ms", "4000")

@@ -8,8 +8,8 @@ import threading
 import time
 import unittest
 
-from servetest import (Service, Sim, journal_states, paid_receipts_by_sale, read_roll,
-                       receipt_body, seed_from_env, workdir)
+from servetest import (Service, Sim, fresh_journal, journal_states, paid_receipts_by_sale,
+                       read_roll, receipt_body, seed_from_env, workdir)
 
 RECEIPTS = 8
 
@@ -19,10 +19,7 @@ def run_receipts(name, options, seed, receipts=RECEIPTS):
     journal states, lines of each sale)."""
     rng = random.Random(seed)
     folder = workdir("faults")
-    journal = os.path.join(folder, "journal-%s.sqlite" % name)
-    for suffix in ("", "-wal", "-shm"):
-        if os.path.exists(journal + suffix):
-            os.remove(journal + suffix)
+    journal = fresh_journal(folder, "journal-%s.sqlite" % name)
     sim = Sim(folder, *options)
     service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal, "--queue-wait", "120")
     outcomes = {}

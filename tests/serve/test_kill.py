@@ -9,8 +9,8 @@ import threading
 import time
 import unittest
 
-from servetest import (Service, Sim, journal_states, paid_receipts_by_sale, read_roll,
-                       receipt_body, seed_from_env, workdir)
+from servetest import (Service, Sim, fresh_journal, journal_states, paid_receipts_by_sale,
+                       read_roll, receipt_body, seed_from_env, workdir)
 
 RECEIPTS = 20
 FINAL = (200, 422, 502)
@@ -30,10 +30,7 @@ class KillTest(unittest.TestCase):
         seed = seed_from_env("SERVE_KILL_SEED")
         rng = random.Random(seed)
         folder = workdir("kill")
-        journal = os.path.join(folder, "journal-%d.sqlite" % seed)
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(journal + suffix):
-                os.remove(journal + suffix)
+        journal = fresh_journal(folder, "journal-%d.sqlite" % seed)
         # Paced as a real line, so that a kill lands inside a receipt's exchanges.
         sim = Sim(folder, "--baud", "19200")
         service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal)

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from servetest import Service, Sim, receipt_body, workdir
+from servetest import Service, Sim, fresh_journal, receipt_body, workdir
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 
@@ -24,10 +24,7 @@ def chromium(*args):
 class StatusPageTest(unittest.TestCase):
     def test_page_shows_registers_and_last_receipts(self):
         folder = workdir("status_page")
-        journal = os.path.join(folder, "journal.sqlite")
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(journal + suffix):
-                os.remove(journal + suffix)
+        journal = fresh_journal(folder)
         sim = Sim(folder)
         service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal)
         try:
