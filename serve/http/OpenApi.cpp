@@ -1,3 +1,4 @@
+#include "ReceiptPlan.h"
 #include "Service.h"
 
 namespace dravlin::serve {
@@ -32,12 +33,8 @@ std::string Service::openApiText() {
       "Amount": {"type": "object", "properties": {"hundredths": {"type": "integer"}, "text": {"type": "string"}}},
       "Error": {"type": "object", "properties": {"error": {"type": "object", "properties": {"kind": {"type": "string"}, "code": {"type": "integer"}, "text": {"type": "string"}, "field": {"type": "string"}}}}},
       "Register": {"type": "object", "properties": {"register": {"type": "integer"}, "name": {"type": "string"}, "device": {"type": "string"}, "connected": {"type": "boolean"}, "busy": {"type": "boolean"}, "current": {"type": "string"}, "queued": {"type": "integer"}, "waiting": {"type": "array", "items": {"type": "string"}}, "lastError": {"type": "string"}}},
-      "ReceiptRequest": {"type": "object", "additionalProperties": false, "required": ["saleId", "lines", "payments"], "properties": {
-        "saleId": {"type": "string", "pattern": "^[A-Za-z0-9._-]{1,64}$"},
-        "cashier": {"type": "string"},
-        "lines": {"type": "array", "minItems": 1, "maxItems": 200, "items": {"type": "object", "additionalProperties": false, "required": ["name", "price", "rate"], "properties": {"name": {"type": "string"}, "price": {"type": "integer", "minimum": 0, "maximum": 99999999}, "quantity": {"type": "integer", "minimum": 1, "maximum": 99999999, "default": 1000}, "rate": {"type": "integer", "minimum": 1, "maximum": 9}, "unit": {"type": "integer", "minimum": 0, "maximum": 7, "default": 0}}}},
-        "voids": {"type": "array", "maxItems": 200, "items": {"type": "object", "additionalProperties": false, "required": ["name", "price"], "properties": {"name": {"type": "string"}, "price": {"type": "integer", "minimum": 0, "maximum": 99999999}, "quantity": {"type": "integer", "minimum": 1, "maximum": 99999999, "default": 1000}}}},
-        "payments": {"type": "array", "minItems": 1, "maxItems": 3, "items": {"type": "object", "additionalProperties": false, "required": ["kind", "amount"], "properties": {"kind": {"type": "string", "enum": ["cash", "check", "card"]}, "amount": {"type": "integer", "minimum": 0, "maximum": 2147483647}}}}}},
+      "ReceiptRequest": )json" +
+           receiptRequestSchema().dump() + R"json(,
       "Receipt": {"type": "object", "properties": {"saleId": {"type": "string"}, "register": {"type": "integer"}, "outcome": {"type": "string", "enum": ["done", "not_done", "refused", "unknown"]}, "total": {"$ref": "#/components/schemas/Amount"}, "replayed": {"type": "boolean"}, "error": {"type": "object"}}}
     },
     "responses": {

@@ -49,13 +49,43 @@ struct RequestError {
 
 // The largest body a receipt request may have.
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
-constexpr std::size_t kMaxLines = 200;
 
-// Reads a receipt request. Unknown fields, wrong types, amounts out of range and texts the
-// register cannot take (a character Windows-1250 lacks, a control byte, a backslash) are refused
-// naming the field, e.g. "lines[2].name"; nothing is sent for them.
+// What the register takes on one receipt. It refuses anything past these only once the receipt
+// is open and printed, and the refusal costs a cancelled receipt on the paper and the caller's
+// sale id; so every one is checked before the request is taken. Amounts are hundredths,
+// quantities thousandths; the status the register refuses with is in brackets.
+//
+// Set by the register's build rather than by its commands (the receipt memory and the print
+// width), and the same on every register the service drives:
+constexpr std::size_t kMaxReceiptEntries = 100; // sale and void lines together (56)
+constexpr std::size_t kMaxNameBytes = 32;       // an article name (112); a void names a sale's
+//
+// What the commands' fields and the register's counters hold:
+constexpr std::int64_t kMinPrice = 1;                     // 0.01 (60)
+constexpr std::int64_t kMaxPrice = 99'999'999;            // 999,999.99 (60)
+constexpr std::int64_t kMaxQuantity = 99'999'999;         // 99,999.999 (62); 0 is refused (61)
+constexpr std::int64_t kMinLineAmount = 1;                // 0.01 after rounding (60)
+constexpr std::int64_t kMaxLineAmount = 99'999'999;       // 999,999.99 (60)
+constexpr std::int64_t kMaxReceiptTotal = 999'999'999;    // 9,999,999.99 (60)
+constexpr std::int64_t kMaxPaymentAmount = 2'147'483'647; // the command's signed 32-bit field
+constexpr int kRates = 9;                                 // rate numbers 1..9 (54)
+constexpr int kUnits = 8;                                 // unit indexes 0..7 (54)
+//
+// And the rules between fields. A void names a sale line of the receipt by name and price, for
+// no more than is left of it (65). The payment closes the receipt only when it covers the
+// total, with change in cash alone: check and card together at most the total (59); a receipt
+// whose voids leave it at 0.00 cannot be closed at all (59). A void that comes to 0.00 the
+// register takes, but its subtotal could not show whether it was made: refused here as well.
+
+// Reads a receipt request. Unknown or repeated fields, wrong types, amounts out of range, texts
+// the register cannot take (a character Windows-1250 lacks, a control byte, a backslash) and
+// anything past the register's limits above are refused naming the field, e.g.
+// "lines[2].name"; nothing is sent for them.
 // @throws RequestError
 ReceiptPlan parseReceiptRequest(const std::string& body);
+
+// The JSON schema of a receipt request, from the limits the checks use, for the API's document.
+nlohmann::json receiptRequestSchema();
 
 // The request as the journal keeps it: one text for every body that means the same receipt, so
 // a retry is told from another receipt under the same sale id.
