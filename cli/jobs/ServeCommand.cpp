@@ -120,11 +120,17 @@ int serve(CommandContext& context) {
     } catch (const serve::JournalError& error) {
         throw FileError{error.text};
     }
-    const bool served = service->run([] { return terminateAsked != 0 || stopRequested(); },
-                                     [](const std::string& line) {
-                                         std::fprintf(stdout, "%s\n", line.c_str());
-                                         std::fflush(stdout);
-                                     });
+    bool served = false;
+    try {
+        served = service->run([] { return terminateAsked != 0 || stopRequested(); },
+                              [](const std::string& line) {
+                                  std::fprintf(stdout, "%s\n", line.c_str());
+                                  std::fflush(stdout);
+                              });
+    } catch (const serve::JournalError& error) {
+        // Settling what the journal left failed on the journal itself: the file needs a person.
+        throw FileError{error.text};
+    }
     return served ? kExitDone : kExitUsage;
 }
 

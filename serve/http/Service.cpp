@@ -161,7 +161,7 @@ Answer Service::registerJson(int number) {
 }
 
 std::shared_ptr<Job> Service::resumeJob(const SaleRecord& record) {
-    return std::make_shared<Job>(
+    auto job = std::make_shared<Job>(
         "receipt " + record.saleId + " (settling)", [this, record](EcrSession& session) {
             ReceiptPlan plan;
             try {
@@ -201,6 +201,8 @@ std::shared_ptr<Job> Service::resumeJob(const SaleRecord& record) {
             ReceiptRun run(session, journal_, std::move(plan), record.registerNumber);
             return run.resume(now ? *now : record);
         });
+    job->setUnsettledSale(record.saleId);
+    return job;
 }
 
 Answer Service::receipt(int number, const std::string& body) {
@@ -227,7 +229,14 @@ Answer Service::receipt(int number, const std::string& body) {
             job = active->second.job;
         } else {
             SaleRecord existing;
-            const Journal::Claim claim = journal_.claim(plan.saleId, number, request, existing);
+            Journal::Claim claim = Journal::Claim::New;
+            try {
+                claim = journal_.claim(plan.saleId, number, request, existing);
+            } catch (const JournalError& error) {
+                return failure(500, "journal", 0,
+                               error.text + "; nothing of the receipt was sent. Retry the same "
+                                            "sale id once the journal can be written");
+            }
             if (claim == Journal::Claim::Other) {
                 return failure(409, "conflict", 0,
                                "sale id " + plan.saleId + " is taken by another receipt");
@@ -256,6 +265,9 @@ Answer Service::receipt(int number, const std::string& body) {
                 }
             });
             if (!target->submit(job)) {
+                if (existing.state == sale::kRunning) {
+                    return unsettledSale(plan.saleId, "the register's queue is full");
+                }
                 journal_.withdraw(plan.saleId);
                 Answer answer = failure(503, "busy", 0,
                                         "register COM" + std::to_string(number) +

@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace dravlin::serve {
 
@@ -93,7 +99,7 @@ std::string Journal::defaultFile() {
     return (folder / "dravlin" / "serve-journal.sqlite").string();
 }
 
-Journal::Journal(const std::string& file) {
+Journal::Journal(const std::string& file) : file_(file) {
     const std::filesystem::path path(file);
     if (path.has_parent_path()) {
         std::error_code error;
@@ -102,13 +108,73 @@ Journal::Journal(const std::string& file) {
                                          error);
         }
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    lockFile();
+    try {
+        open();
+    } catch (const JournalError&) {
+        close();
+        throw;
+    }
+}
+
+// Two services on one journal would each take the other's queued rows for their own and sell a
+// retried sale id twice: the lock is taken before anything in the file is read, and held (by
+// the open descriptor) for the life of the process, so a killed service leaves none behind.
+void Journal::lockFile() {
+    const std::string lockPath = file_ + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
+        throw JournalError{"journal " + file_ + ": cannot open its lock file " + lockPath + ": " +
+                           std::strerror(errno)};
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        char pid[32] = {};
+        const ssize_t got = ::pread(lockFd_, pid, sizeof pid - 1, 0);
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (why != EWOULDBLOCK) {
+            throw JournalError{"journal " + file_ + ": cannot lock " + lockPath + ": " +
+                               std::strerror(why)};
+        }
+        std::string holder = got > 0 ? std::string(pid, static_cast<std::size_t>(got)) : "";
+        holder.erase(holder.find_last_not_of(" \n") + 1);
+        throw JournalError{"journal " + file_ + " is in use by another dravlin serve" +
+                           (holder.empty() ? std::string() : " (PID " + holder + ")") +
+                           "; stop that one first, or give this one a journal of its own "
+                           "(--journal)"};
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.data(), pid.size(), 0) < 0) {
+        // The PID only helps the message of a second service; the lock itself holds.
+    }
+}
+
+void Journal::open() {
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw JournalError{"journal " + file + ": " + why};
+        throw JournalError{"journal " + file_ + ": " +
+                           (db_ ? sqlite3_errmsg(db_) : "out of memory")};
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        throw JournalError{"journal " + file_ +
+                           " cannot be written; give the user of the service write access to it "
+                           "and its folder"};
     }
     sqlite3_busy_timeout(db_, 5000);
+    // A damaged file is kept as it is for whoever settles its receipts by hand: nothing here
+    // writes to it before the database's own check has passed.
+    std::string verdict;
+    try {
+        verdict = integrityVerdict();
+    } catch (const JournalError& error) {
+        verdict = error.text;
+    }
+    if (verdict != "ok") {
+        throw JournalError{"journal " + file_ + " is damaged (" + verdict +
+                           "); it was left as it is. Settle its receipts against the register's "
+                           "paper roll, then move the file aside to start a new journal"};
+    }
     // WAL with FULL: every commit is on the disk before the call returns, which is the promise.
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
@@ -130,10 +196,45 @@ Journal::Journal(const std::string& file) {
          " step INTEGER NOT NULL,"
          " what TEXT NOT NULL,"
          " at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+    // A journal that takes no write would fail the first receipt after it was claimed: one
+    // real, synced write now turns that into a refusal to start.
+    exec("CREATE TABLE IF NOT EXISTS service (id INTEGER PRIMARY KEY CHECK (id = 1),"
+         " pid INTEGER NOT NULL, started TEXT NOT NULL)");
+    Statement started(db_, "INSERT OR REPLACE INTO service (id, pid, started)"
+                           " VALUES (1, ?, strftime('%Y-%m-%dT%H:%M:%fZ','now'))");
+    started.bind(1, std::int64_t{::getpid()}).step();
+}
+
+std::string Journal::integrityVerdict() {
+    Statement check(db_, "PRAGMA quick_check");
+    std::string verdict;
+    while (check.step()) {
+        if (!verdict.empty()) {
+            verdict += "; ";
+        }
+        verdict += check.text(0);
+    }
+    return verdict;
+}
+
+void Journal::close() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
 }
 
 Journal::~Journal() {
-    sqlite3_close(db_);
+    close();
+}
+
+void Journal::expectOneRow(const char* what, const std::string& saleId) {
+    if (sqlite3_changes(db_) != 1) {
+        throw JournalError{std::string("journal: ") + what + " of sale " + saleId +
+                           " found no row of it"};
+    }
 }
 
 void Journal::exec(const char* sql) {
@@ -190,6 +291,7 @@ void Journal::start(const std::string& saleId, std::int64_t turnoverBefore) {
                           " in_flight = 0, updated = strftime('%Y-%m-%dT%H:%M:%fZ','now')"
                           " WHERE sale_id = ?");
     update.bind(1, turnoverBefore).bind(2, saleId).step();
+    expectOneRow("the start", saleId);
 }
 
 void Journal::stepSending(const std::string& saleId, int step) {
@@ -197,6 +299,7 @@ void Journal::stepSending(const std::string& saleId, int step) {
     Statement update(db_, "UPDATE sales SET next_step = ?, in_flight = 1,"
                           " updated = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE sale_id = ?");
     update.bind(1, std::int64_t{step}).bind(2, saleId).step();
+    expectOneRow("a step on its way", saleId);
 }
 
 void Journal::stepMade(const std::string& saleId, int step) {
@@ -204,6 +307,7 @@ void Journal::stepMade(const std::string& saleId, int step) {
     Statement update(db_, "UPDATE sales SET next_step = ?, in_flight = 0,"
                           " updated = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE sale_id = ?");
     update.bind(1, std::int64_t{step + 1}).bind(2, saleId).step();
+    expectOneRow("a step made", saleId);
 }
 
 void Journal::note(const std::string& saleId, int step, const std::string& what) {
@@ -218,6 +322,7 @@ void Journal::finish(const std::string& saleId, const std::string& state,
     Statement update(db_, "UPDATE sales SET state = ?, answer = ?, in_flight = 0,"
                           " updated = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE sale_id = ?");
     update.bind(1, state).bind(2, answer).bind(3, saleId).step();
+    expectOneRow("the outcome", saleId);
 }
 
 std::vector<SaleRecord> Journal::select(const char* sql, const std::string& text, int number) {

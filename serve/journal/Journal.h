@@ -49,7 +49,9 @@ public:
     // neither folder is known.
     static std::string defaultFile();
 
-    // Opens or makes the file (and its folder, private to the user).
+    // Opens or makes the file (and its folder, private to the user), locked to this process
+    // until it is destroyed. Refuses a file another service holds, one the database's own check
+    // finds damaged (left untouched), and one that cannot be written.
     // @throws JournalError
     explicit Journal(const std::string& file);
     ~Journal();
@@ -82,9 +84,17 @@ public:
     std::vector<std::string> notes(const std::string& saleId);
 
 private:
+    void lockFile();
+    void open();
+    void close();
+    std::string integrityVerdict();
+    // An update of a row the journal must hold: none changed is a fault, never silent.
+    void expectOneRow(const char* what, const std::string& saleId);
     void exec(const char* sql);
     std::vector<SaleRecord> select(const char* sql, const std::string& text, int number);
 
+    std::string file_;
+    int lockFd_ = -1;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
 };

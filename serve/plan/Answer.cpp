@@ -30,6 +30,16 @@ Answer badRequest(const std::string& field, const std::string& text) {
     return answer;
 }
 
+Answer unsettledSale(const std::string& saleId, const std::string& why) {
+    Answer answer = failure(503, "unsettled", 0,
+                            "sale " + saleId + " is not settled yet (" + why +
+                                "): part of it may be on the register. Ask again with the same "
+                                "sale id; never sell it again under a new one");
+    answer.body["saleId"] = saleId;
+    answer.retryAfter = 5;
+    return answer;
+}
+
 std::string refusalText(int status) {
     return "kasa je odbila komandu, status " + std::to_string(status) + ": " +
            cp1250ToUtf8(statusText(status));

@@ -21,6 +21,11 @@ nlohmann::json amountJson(std::int64_t hundredths);
 Answer failure(int status, const std::string& kind, int code, const std::string& text);
 Answer badRequest(const std::string& field, const std::string& text);
 
+// A sale whose receipt may be on the register and is not settled yet (under way, or the register
+// could not be asked): 503 "unsettled", to be asked again under the same sale id. It never says
+// that nothing was sent.
+Answer unsettledSale(const std::string& saleId, const std::string& why);
+
 // The register's refusal and a link error in words, as dravlin's command line gives them (UTF-8).
 std::string refusalText(int status);
 std::string linkText(int code, const std::string& detail);

@@ -66,7 +66,16 @@ Answer ReceiptRun::start() {
     // when that track is lost is the register asked, twice alike.
     std::optional<ReceiptView> view = session_.trackedReceipt();
     std::optional<std::int64_t> turnover = session_.knownTurnover();
-    if (!view || view->open || !turnover) {
+    if (view && !view->open && turnover && !registerAnswers()) {
+        // Switched off or unplugged since the last customer: said before any byte of this
+        // receipt, so the answer can still be that nothing was sent.
+        journal_.withdraw(plan_.saleId);
+        Answer answer = failure(503, "link", kErrorTimeout,
+                                "the register did not answer; nothing of the receipt was sent");
+        answer.retryAfter = 5;
+        return answer;
+    }
+    if (!view || view->open || !turnover || session_.trackedReceipt() != view) {
         view = agreedReceipt(session_);
         turnover.reset();
     }
@@ -99,7 +108,57 @@ Answer ReceiptRun::start() {
     turnoverBefore_ = *turnover;
     session_.setReceiptDefaults({}, plan_.cashier);
     journal_.start(plan_.saleId, turnoverBefore_);
-    return runFrom(0);
+    return runGuarded(0);
+}
+
+bool ReceiptRun::registerAnswers() {
+    try {
+        std::lock_guard line(lineLock());
+        session_.subtotal();
+        return session_.lastReplyUnderstood();
+    } catch (const CommError& error) {
+        // A reply that came but was spoilt shows the register is there; the agreeing reads
+        // after this settle where it stands.
+        return error.code == kErrorSync || error.code == kErrorChecksum;
+    }
+}
+
+Answer ReceiptRun::runGuarded(std::size_t step) {
+    try {
+        return runFrom(step);
+    } catch (const JournalError& error) {
+        return journalFailed(error);
+    }
+}
+
+// The journal took no more writes half-way (a full disk): an open receipt goes, so the register
+// is not left holding it, and what the journal still says lets a retry of the same sale id
+// settle it once the journal is writable again.
+Answer ReceiptRun::journalFailed(const JournalError& error) {
+    std::string state = "whether a receipt is open on the register could not be read";
+    for (int attempt = 0; attempt < kCancels; ++attempt) {
+        const std::optional<ReceiptView> view = agreedReceipt(session_);
+        if (!view) {
+            continue;
+        }
+        if (!view->open) {
+            state = attempt == 0 ? "no receipt is open on the register"
+                                 : "the open receipt was cancelled";
+            break;
+        }
+        try {
+            std::lock_guard line(lineLock());
+            session_.cancelReceipt();
+        } catch (const CommError&) {
+        } catch (const ECRStringError&) {
+        }
+    }
+    Answer answer = failure(500, "journal", 0,
+                            error.text + "; " + state +
+                                ". Retry the same sale id once the journal can be written: its "
+                                "answer will then say what the register made");
+    answer.body["saleId"] = plan_.saleId;
+    return answer;
 }
 
 Answer ReceiptRun::resume(const SaleRecord& record) {
@@ -112,10 +171,7 @@ Answer ReceiptRun::resume(const SaleRecord& record) {
         return end(sale::kDone, std::nullopt);
     }
     if (!view) {
-        Answer answer = failure(503, "link", kErrorTimeout,
-                                "the receipt is not settled yet: the register did not answer");
-        answer.retryAfter = 5;
-        return answer;
+        return unsettledSale(plan_.saleId, "the register did not answer");
     }
     const ReceiptStep& next = plan_.steps[step];
     const bool payment = next.kind == ReceiptStep::Kind::Payment;
@@ -127,13 +183,13 @@ Answer ReceiptRun::resume(const SaleRecord& record) {
         if (*view == ReceiptView{true, before.total} &&
             (!record.inFlight || payment || next.amount() != 0)) {
             // A payment left it open; a line in flight did not move the subtotal.
-            return runFrom(step);
+            return runGuarded(step);
         }
         if (record.inFlight && !payment && next.amount() != 0 &&
             *view == ReceiptView{true, before.total + next.amount()}) {
             journal_.stepMade(plan_.saleId, static_cast<int>(step));
             note(step, "made, as the subtotal shows");
-            return runFrom(step + 1);
+            return runGuarded(step + 1);
         }
         return cancelAndEnd(step, {"unknown", 0,
                                    "the receipt on the register is not the one "
@@ -141,7 +197,7 @@ Answer ReceiptRun::resume(const SaleRecord& record) {
     }
     if (step == 0) {
         // Nothing of it is open: no line reached a receipt that is still there, none was paid.
-        return runFrom(0);
+        return runGuarded(0);
     }
     return cancelAndEnd(step, {"link", kErrorReadingPort,
                                "the receipt was closed on the register before its payment"});
@@ -218,6 +274,14 @@ Answer ReceiptRun::runFrom(std::size_t step) {
             journal_.stepMade(plan_.saleId, static_cast<int>(step));
             break;
         case Settlement::Outcome::Refused:
+            if ((step > 0 || result.status == status::kNoTransaction) && !receiptAsExpected(step)) {
+                // Refused because the receipt is gone (a power loss, or a cancel at the
+                // register): nothing was wrong with the request, and none of it was paid.
+                return cancelAndEnd(step, {"lost", result.status,
+                                           "the register lost the open receipt (a power loss, or "
+                                           "a cancel at the register): " +
+                                               refusalText(result.status)});
+            }
             return cancelAndEnd(step, {"refused", result.status, refusalText(result.status)});
         case Settlement::Outcome::NotDone:
             return cancelAndEnd(step, {"link", result.cause.code,

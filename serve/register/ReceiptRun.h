@@ -40,12 +40,16 @@ public:
 
 private:
     struct StepEnd {
-        std::string kind; // "refused", "link", "unknown"
+        std::string kind; // "refused", "lost", "link", "unknown"
         int code = 0;
         std::string text;
     };
 
     Answer runFrom(std::size_t step);
+    Answer runGuarded(std::size_t step);
+    Answer journalFailed(const JournalError& error);
+    // One read before the first byte of a receipt: false when the register gave no reply.
+    bool registerAnswers();
     Answer cancelAndEnd(std::size_t step, const StepEnd& why);
     Answer end(const std::string& state, const std::optional<StepEnd>& why);
     Settlement send(std::size_t step);

@@ -50,6 +50,10 @@ void Job::end(State state, Answer answer) {
     changed_.notify_all();
 }
 
+Answer Job::notStarted(Answer nothing, const std::string& why) const {
+    return unsettledSale_.empty() ? nothing : unsettledSale(unsettledSale_, why);
+}
+
 RegisterWorker::RegisterWorker(int number, int baud, std::size_t queueLimit)
     : number_(number), baud_(baud), queueLimit_(queueLimit), thread_([this] { loop(); }) {}
 
@@ -90,7 +94,8 @@ bool RegisterWorker::takeBack(const std::shared_ptr<Job>& job) {
                           "register COM" + std::to_string(number_) +
                               " could not take this request in time; nothing of it was sent");
     busy.retryAfter = 2;
-    job->end(Job::State::Withdrawn, busy);
+    job->end(Job::State::Withdrawn,
+             job->notStarted(busy, "the register could not take it in time"));
     return true;
 }
 
@@ -152,7 +157,7 @@ Answer RegisterWorker::runOne(Job& job) {
             }
             Answer answer = failure(503, "link", error.code, text + "; nothing was sent");
             answer.retryAfter = 5;
-            return answer;
+            return job.notStarted(answer, "the register cannot be reached: " + text);
         }
     }
     Answer answer;

@@ -36,16 +36,22 @@ public:
     bool waitFinished(Clock::time_point until) const;
     // Runs once the job is finished or withdrawn (from the worker's or the waiter's thread).
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+    // The job settles a sale whose bytes may already be on the register: when it cannot start,
+    // its answer says the sale is unsettled, never that nothing was sent.
+    void setUnsettledSale(std::string saleId) { unsettledSale_ = std::move(saleId); }
 
 private:
     friend class RegisterWorker;
     void begin();
     void end(State state, Answer answer);
+    // The answer when the job never ran: `nothing` unless it settles a sale.
+    Answer notStarted(Answer nothing, const std::string& why) const;
 
     std::string label_;
     std::function<Answer(EcrSession&)> run_;
     std::function<void()> withdraw_;
     std::function<void()> onEnd_;
+    std::string unsettledSale_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     State state_ = State::Queued;

@@ -3,8 +3,12 @@
 #include "Journal.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace dravlin::serve;
 
@@ -78,9 +82,77 @@ TEST_F(JournalTest, StepsAndOutcomeOutliveTheProcess) {
     EXPECT_EQ(latest[0].saleId, "Q");
 }
 
+std::string refusal(const std::string& file) {
+    try {
+        Journal journal(file);
+    } catch (const JournalError& error) {
+        return error.text;
+    }
+    return {};
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(JournalTest, AFileThatCannotBeOpenedIsSaid) {
     std::filesystem::create_directories(file_);
     EXPECT_THROW(Journal journal(file_.string()), JournalError);
+}
+
+TEST_F(JournalTest, OneProcessHoldsTheJournalUntilItCloses) {
+    {
+        Journal first(file_.string());
+        const std::string second = refusal(file_.string());
+        EXPECT_NE(
+            second.find("in use by another dravlin serve (PID " + std::to_string(::getpid()) + ")"),
+            std::string::npos)
+            << second;
+    }
+    EXPECT_EQ(refusal(file_.string()), "") << "the lock outlived its journal";
+}
+
+TEST_F(JournalTest, ADamagedJournalIsRefusedAndKeptAsItIs) {
+    {
+        Journal journal(file_.string());
+        SaleRecord none;
+        journal.claim("A", 1, "request", none);
+    }
+    // Pages of the file overwritten in the middle, as a failing disk leaves them.
+    std::string bytes = bytesOf(file_);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::fill(bytes.begin() + 100, bytes.end(), '\x5A');
+    {
+        std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    const std::string text = refusal(file_.string());
+    EXPECT_NE(text.find("is damaged"), std::string::npos) << text;
+    EXPECT_EQ(bytesOf(file_), bytes) << "the damaged file was changed";
+}
+
+TEST_F(JournalTest, AJournalThatTakesNoWriteIsRefused) {
+    { Journal journal(file_.string()); }
+    // Every write fails from here on, as on a read-only or full file system.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER no_write BEFORE INSERT ON service"
+                           " BEGIN SELECT RAISE(FAIL, 'attempt to write a readonly database'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string text = refusal(file_.string());
+    EXPECT_NE(text.find("readonly"), std::string::npos) << text;
+}
+
+TEST_F(JournalTest, AnUpdateOfARowThatIsNotThereIsAFault) {
+    Journal journal(file_.string());
+    EXPECT_THROW(journal.start("missing", 0), JournalError);
+    EXPECT_THROW(journal.stepSending("missing", 0), JournalError);
+    EXPECT_THROW(journal.stepMade("missing", 0), JournalError);
+    EXPECT_THROW(journal.finish("missing", sale::kDone, "{}"), JournalError);
 }
 
 } // namespace

@@ -82,6 +82,8 @@ class Tap:
         self.sent = 0
         self.received = 0
         self.lock = threading.Lock()
+        self.cut = False
+        self.open_sockets = []
         self.listener = socket.socket()
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind(("127.0.0.1", 0))
@@ -95,8 +97,15 @@ class Tap:
                 client, _ = self.listener.accept()
             except OSError:
                 return
+            with self.lock:
+                if self.cut:
+                    # The register is unreachable: the connection goes before a byte is carried.
+                    client.close()
+                    continue
             client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             upstream = socket.create_connection(("127.0.0.1", self.target))
+            with self.lock:
+                self.open_sockets += [client, upstream]
             upstream.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             threading.Thread(target=self._pump, args=(client, upstream, True), daemon=True).start()
             threading.Thread(target=self._pump, args=(upstream, client, False), daemon=True).start()
@@ -124,6 +133,18 @@ class Tap:
     def count(self):
         with self.lock:
             return self.sent
+
+    def set_cut(self, cut):
+        """Cut: every connection through the tap is dropped and new ones are closed at once, as
+        for a register switched off or unplugged; uncut carries them again."""
+        with self.lock:
+            self.cut = cut
+            dropped, self.open_sockets = (self.open_sockets, []) if cut else ([], self.open_sockets)
+        for s in dropped:
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def both_ways(self):
         with self.lock:
