@@ -120,6 +120,8 @@ bool ReceiptRun::registerAnswers() {
         // A reply that came but was spoilt shows the register is there; the agreeing reads
         // after this settle where it stands.
         return error.code == kErrorSync || error.code == kErrorChecksum;
+    } catch (const ECRStringError&) {
+        return true; // a reply too short to read: the register is there
     }
 }
 

@@ -272,6 +272,13 @@ def receipt_body(sale_id, lines, extra_cash=100, cashier="Test"):
     }
 
 
+def random_lines(rng, sale, most):
+    """One to `most` lines named after the sale, each worth at least 0.01 (a price from 0.10, a
+    quantity from 0.100), as the register takes them."""
+    return [("%s-%d" % (sale, j), rng.randrange(10, 5000), rng.randrange(100, 3000))
+            for j in range(rng.randrange(1, most + 1))]
+
+
 def journal_states(path):
     connection = sqlite3.connect(path)
     try:
@@ -319,8 +326,7 @@ def run_load(registers, receipts_each, sim_options=(), name="load"):
         rng = random.Random(index)
         for number in range(receipts_each):
             sale = "L%d_%d" % (index + 1, number)
-            lines = [("%s-%d" % (sale, j), rng.randrange(10, 5000), rng.randrange(1, 3000))
-                     for j in range(rng.randrange(1, 5))]
+            lines = random_lines(rng, sale, 4)
             before = taps[index].both_ways()
             began = time.monotonic()
             status, answer, _ = service.request(

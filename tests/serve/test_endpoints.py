@@ -15,7 +15,9 @@ class EndpointsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = workdir("endpoints")
         cls.journal = fresh_journal(cls.folder)
-        cls.sim = Sim(cls.folder, "--busy-ms", "300")
+        # One programmed article ("Hleb beli", rate 2): sold under another rate, the register
+        # refuses it, a refusal no check of the request can foresee.
+        cls.sim = Sim(cls.folder, "--busy-ms", "300", "--articles", "1")
         cls.tap = Tap(cls.sim.port)
         cls.service = Service({1: "tcp://127.0.0.1:%d" % cls.tap.port}, cls.journal)
 
@@ -83,10 +85,10 @@ class EndpointsTest(unittest.TestCase):
         self.assertEqual(receipts[0]["voids"], ["E1-Mleko"])
 
     def test_refused_receipt_is_cancelled_and_said(self):
-        # The emulator refuses a price of 0: the receipt is cancelled and not made.
+        # A programmed article under another rate is refused: the receipt is cancelled.
         status, body, _ = self.post("/registers/1/receipts",
                                     receipt_body("E-refused", [("E2-A", 100, 1000),
-                                                               ("E2-B", 0, 1000)]))
+                                                               ("Hleb beli", 100, 1000)]))
         self.assertEqual(status, 422, body)
         self.assertEqual(body["outcome"], "refused")
         self.assertEqual(body["error"]["kind"], "refused")
@@ -182,7 +184,7 @@ class EndpointsTest(unittest.TestCase):
             ("void of unknown field", changed(voids=[{"name": "Hleb", "price": 100, "x": 1}]),
              "voids[0].x"),
             ("void past the lines", changed(voids=[{"name": "Hleb", "price": 100,
-                                                    "quantity": 2000}]), "voids[0].price"),
+                                                    "quantity": 2000}]), "voids[0].quantity"),
             ("no payments", changed(payments=[]), "payments"),
             ("payment kind unknown", changed(payments=[{"kind": "coupon", "amount": 1}]),
              "payments[0].kind"),

@@ -9,45 +9,46 @@ import time
 import unittest
 
 from servetest import (Service, Sim, fresh_journal, journal_states, paid_receipts_by_sale,
-                       read_roll, receipt_body, seed_from_env, workdir)
+                       random_lines, read_roll, receipt_body, seed_from_env, workdir)
 
 RECEIPTS = 8
 
 
 def run_receipts(name, options, seed, receipts=RECEIPTS):
-    """Sells `receipts` receipts on an emulator started with `options`; returns (outcomes, roll,
-    journal states, lines of each sale)."""
+    """Sells `receipts` receipts on an emulator started with `options`; returns (outcomes, the
+    answers that gave them, roll, journal states, lines of each sale)."""
     rng = random.Random(seed)
     folder = workdir("faults")
     journal = fresh_journal(folder, "journal-%s.sqlite" % name)
     sim = Sim(folder, *options)
     service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal, "--queue-wait", "120")
     outcomes = {}
+    answers = {}
     lines_of = {}
     try:
         for number in range(receipts):
             sale = "%s%d" % (name.replace("-", ""), number)
-            lines = [("%s-%d" % (sale, j), rng.randrange(10, 5000), rng.randrange(1, 3000))
-                     for j in range(rng.randrange(1, 5))]
+            lines = random_lines(rng, sale, 4)
             lines_of[sale] = sorted(n for n, _, _ in lines)
             for _ in range(20):
                 status, answer, _ = service.request("POST", "/registers/1/receipts",
                                                     receipt_body(sale, lines))
                 if "outcome" in answer:
                     outcomes[sale] = answer["outcome"]
+                    answers[sale] = answer
                     break
                 # 503: the register did not answer before the receipt began; nothing was sent.
                 assert status == 503, (status, answer)
     finally:
         service.stop()
         sim.stop()
-    return outcomes, read_roll(sim.roll), journal_states(journal), lines_of
+    return outcomes, answers, read_roll(sim.roll), journal_states(journal), lines_of
 
 
 class FaultsTest(unittest.TestCase):
     def check(self, name, options, seed):
         began = time.monotonic()
-        outcomes, receipts, states, lines_of = run_receipts(name, options, seed)
+        outcomes, answers, receipts, states, lines_of = run_receipts(name, options, seed)
         counts, strays = paid_receipts_by_sale(receipts, lambda n: n.split("-")[0])
         tally = {o: sum(1 for v in outcomes.values() if v == o) for o in set(outcomes.values())}
         print("%-12s %3.0f s %s unknown: %s" % (
@@ -58,6 +59,9 @@ class FaultsTest(unittest.TestCase):
             wrong.append("paid receipts of no sale or of two: %s" % strays)
         for sale, outcome in outcomes.items():
             paid = counts.get(sale, 0)
+            if outcome == "refused":
+                # Every request is one the register takes: a refusal here is a fault read wrong.
+                wrong.append("%s answered refused: %s" % (sale, answers.get(sale)))
             allowed = {"done": (1,), "unknown": (0, 1)}.get(outcome, (0,))
             if paid not in allowed:
                 wrong.append("%s answered %s, paid %d times" % (sale, outcome, paid))

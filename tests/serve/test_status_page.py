@@ -25,13 +25,14 @@ class StatusPageTest(unittest.TestCase):
     def test_page_shows_registers_and_last_receipts(self):
         folder = workdir("status_page")
         journal = fresh_journal(folder)
-        sim = Sim(folder)
+        # "Hleb beli" programmed at rate 2: sold at rate 1, the register refuses it.
+        sim = Sim(folder, "--articles", "1")
         service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, journal)
         try:
             self.assertEqual(service.request("POST", "/registers/1/receipts", receipt_body(
                 "page-done", [("Hleb", 120, 2000), ("Mleko", 99, 1000)]))[0], 200)
             self.assertEqual(service.request("POST", "/registers/1/receipts", receipt_body(
-                "page-refused", [("Sok", 0, 1000)]))[0], 422)
+                "page-refused", [("Hleb beli", 100, 1000)]))[0], 422)
             url = "http://127.0.0.1:%d/" % service.port
             dom = chromium("--dump-dom", url)
             self.assertEqual(dom.returncode, 0, dom.stderr)
