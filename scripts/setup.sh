@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ binutils qt6-base-dev libxkbcommon-dev fonts-dej
           # the packages and their check
           dpkg-dev file fakeroot zip lintian desktop-file-utils man-db pkg-config procps
           ser2net # RFC 2217 in front of the emulator's terminal, for the network link's tests
-          libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev # dravlin serve
+          libboost1.81-dev nlohmann-json3-dev libsqlite3-dev # dravlin serve (Boost.Beast for HTTP)
           chromium) # the status page of dravlin serve, loaded headless in its test
 packages+=("$@")
 

@@ -1,15 +1,16 @@
 #include "Service.h"
 
 #include "Errors.h"
+#include "HttpServer.h"
 #include "RegisterJobs.h"
 #include "RegisterReads.h"
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <regex>
 #include <thread>
+#include <vector>
 
 namespace dravlin::serve {
 
@@ -17,27 +18,46 @@ namespace {
 
 using nlohmann::json;
 
-// The host part of a Host header: "[::1]:80" -> "[::1]", "localhost:8080" -> "localhost".
+// The host part of a Host header, in lower case: "[::1]:80" -> "[::1]", "LocalHost:8080" ->
+// "localhost".
 std::string hostPart(const std::string& host) {
     if (!host.empty() && host.front() == '[') {
-        return host.substr(0, host.find(']') + 1);
+        return lowerCase(host.substr(0, host.find(']') + 1));
     }
-    return host.substr(0, host.find(':'));
+    return lowerCase(host.substr(0, host.find(':')));
 }
+
+// The media type without its parameters, in lower case: "Application/JSON; charset=utf-8" ->
+// "application/json".
+std::string mediaType(const std::string& value) {
+    const std::string type = value.substr(0, value.find(';'));
+    const auto first = type.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return lowerCase(type.substr(first, type.find_last_not_of(" \t") - first + 1));
+}
+
+// One route: a method and a path pattern; the handler gets the pattern's groups.
+struct Route {
+    std::string method;
+    std::regex pattern;
+    std::function<void(const HttpRequest&, const std::smatch&, HttpResponse&)> run;
+};
 
 } // namespace
 
-void Service::reply(httplib::Response& response, const Answer& answer) {
+void Service::reply(HttpResponse& response, const Answer& answer) {
     response.status = answer.status;
     if (answer.retryAfter > 0) {
-        response.set_header("Retry-After", std::to_string(answer.retryAfter));
+        response.setHeader("Retry-After", std::to_string(answer.retryAfter));
     }
-    response.set_content(answer.body.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
-                         "application/json");
+    response.setHeader("Content-Type", "application/json");
+    response.body = answer.body.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool Service::admitted(const httplib::Request& request, httplib::Response& response) {
-    const std::string origin = request.get_header_value("Origin");
+bool Service::admitted(const HttpRequest& request, HttpResponse& response) {
+    const std::string origin = request.header("Origin");
     const bool allowedOrigin =
         !origin.empty() && std::find(options_.origins.begin(), options_.origins.end(), origin) !=
                                options_.origins.end();
@@ -47,41 +67,46 @@ bool Service::admitted(const httplib::Request& request, httplib::Response& respo
         return false;
     }
     if (allowedOrigin) {
-        response.set_header("Access-Control-Allow-Origin", origin);
-        response.set_header("Vary", "Origin");
+        response.setHeader("Access-Control-Allow-Origin", origin);
+        response.setHeader("Vary", "Origin");
     }
     if (token_.empty()) {
         // Loopback only: a name that resolves here from elsewhere (DNS rebinding) is not let in.
-        const std::string host = hostPart(request.get_header_value("Host"));
-        if (host != "localhost" && host != "127.0.0.1" && host != "[::1]" &&
-            host != options_.address && host != "[" + options_.address + "]") {
+        const std::string host = hostPart(request.header("Host"));
+        const std::string own = lowerCase(options_.address);
+        if (host != "localhost" && host != "127.0.0.1" && host != "[::1]" && host != own &&
+            host != "[" + own + "]") {
             reply(response, failure(403, "access", 0, "host " + host + " is not this service"));
             return false;
         }
     }
     if (request.method == "OPTIONS") {
         if (allowedOrigin) {
-            response.set_header("Access-Control-Allow-Methods", "GET, POST");
-            response.set_header("Access-Control-Allow-Headers", "Content-Type, Authorization");
-            response.set_header("Access-Control-Max-Age", "600");
+            response.setHeader("Access-Control-Allow-Methods", "GET, POST");
+            response.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization");
+            response.setHeader("Access-Control-Max-Age", "600");
         }
         response.status = 204;
         return false;
     }
     if (!token_.empty()) {
-        const std::string authorization = request.get_header_value("Authorization");
-        const std::string prefix = "Bearer ";
-        const bool bearer = authorization.rfind(prefix, 0) == 0;
-        if (!bearer || !sameSecret(authorization.substr(prefix.size()), token_)) {
-            response.set_header("WWW-Authenticate", "Bearer");
+        // "Bearer" is a scheme name, in any case; the credentials after it are compared whole.
+        const std::string authorization = request.header("Authorization");
+        const auto space = authorization.find(' ');
+        const bool bearer =
+            space != std::string::npos && lowerCase(authorization.substr(0, space)) == "bearer";
+        const auto start = bearer ? authorization.find_first_not_of(' ', space) : space;
+        const std::string given =
+            start == std::string::npos ? std::string() : authorization.substr(start);
+        if (!bearer || !sameSecret(given, token_)) {
+            response.setHeader("WWW-Authenticate", "Bearer");
             reply(response, failure(401, "access", 0, "a valid bearer token is required"));
             return false;
         }
     }
     if (request.method == "POST") {
         // JSON only: a form or plain text from a page elsewhere is never taken for a request.
-        const std::string type = request.get_header_value("Content-Type");
-        if (type.rfind("application/json", 0) != 0) {
+        if (mediaType(request.header("Content-Type")) != "application/json") {
             reply(response, badRequest("Content-Type", "must be application/json"));
             return false;
         }
@@ -90,177 +115,191 @@ bool Service::admitted(const httplib::Request& request, httplib::Response& respo
 }
 
 void Service::routes() {
-    httplib::Server& http = *server_;
-    // Waiting callers hold a thread each (up to --queue-wait): enough of them that a queue's
-    // bound, not the pool, decides who waits.
-    http.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    // SO_REUSEADDR alone: a restart binds at once past TIME_WAIT, but a second service on the
-    // same port fails to bind instead of sharing the requests (SO_REUSEPORT would let it).
-    http.set_socket_options([](int socket) {
-        int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    std::vector<Route> table;
+    const auto add = [&table](std::string method, const char* pattern, auto run) {
+        table.push_back(Route{std::move(method), std::regex(pattern), std::move(run)});
+    };
+
+    add("GET", "/", [this](const HttpRequest&, const std::smatch&, HttpResponse& response) {
+        response.setHeader("Content-Type", "text/html; charset=utf-8");
+        response.body = statusPage();
     });
-    http.set_payload_max_length(1024 * 1024);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
-    http.set_keep_alive_timeout(5);
-    http.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            return admitted(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                               : httplib::Server::HandlerResponse::Handled;
-        });
-    http.set_error_handler([this](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) {
-            return;
-        }
-        const int status = response.status;
-        if (status == 413) {
-            reply(response, badRequest("body", "is larger than the service takes"));
-            response.status = 413;
-        } else {
-            reply(response, failure(status, "request", 0,
-                                    status == 404 ? "no such resource" : "request not taken"));
-        }
+    add("GET", "/openapi.json", [](const HttpRequest&, const std::smatch&, HttpResponse& response) {
+        response.setHeader("Content-Type", "application/json");
+        response.body = openApiText();
     });
-    http.set_exception_handler(
-        [this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-            std::string text = "internal error";
-            try {
-                std::rethrow_exception(error);
-            } catch (const JournalError& journal) {
-                text = journal.text;
-            } catch (const std::exception& e) {
-                text = e.what();
-            } catch (...) {
+    add("GET", "/registers",
+        [this](const HttpRequest&, const std::smatch&, HttpResponse& response) {
+            json list = json::array();
+            for (const auto& [number, worker] : workers_) {
+                list.push_back(registerJson(number).body);
             }
-            reply(response, failure(500, "internal", 0, text));
+            Answer answer;
+            answer.body = {{"registers", list}};
+            reply(response, answer);
+        });
+    add("GET", R"(/registers/(\d{1,2}))",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, registerJson(std::stoi(match[1])));
+        });
+    add("GET", R"(/registers/(\d{1,2})/status)",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, runNow(std::stoi(match[1]), "status", [](EcrSession& session) {
+                      std::lock_guard line(lineLock());
+                      const ClockRecord clock = session.readClock();
+                      checkReply(session);
+                      if (auto no = refused()) {
+                          return *no;
+                      }
+                      const bool logo = session.readLogoEnabled() == 1;
+                      checkReply(session);
+                      const bool advert = session.readAdvertEnabled() == 1;
+                      checkReply(session);
+                      Answer answer;
+                      answer.body = {{"loggedOn", true},
+                                     {"clock", clockText(clock)},
+                                     {"logo", logo},
+                                     {"advertLines", advert}};
+                      return answer;
+                  }));
+        });
+    add("GET", R"(/registers/(\d{1,2})/clock)",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, runNow(std::stoi(match[1]), "clock", [](EcrSession& session) {
+                      std::lock_guard line(lineLock());
+                      const ClockRecord clock = session.readClock();
+                      checkReply(session);
+                      if (auto no = refused()) {
+                          return *no;
+                      }
+                      Answer answer;
+                      answer.body = clockJson(clock);
+                      return answer;
+                  }));
+        });
+    add("GET", R"(/registers/(\d{1,2})/subtotal)",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, runNow(std::stoi(match[1]), "subtotal", [](EcrSession& session) {
+                      const std::optional<ReceiptView> view = agreedReceipt(session);
+                      if (!view) {
+                          return failure(502, "link", kErrorSync,
+                                         "the register's subtotal could not be read");
+                      }
+                      Answer answer;
+                      answer.body = {{"open", view->open}, {"subtotal", amountJson(view->total)}};
+                      return answer;
+                  }));
+        });
+    add("POST", R"(/registers/(\d{1,2})/receipts)",
+        [this](const HttpRequest& request, const std::smatch& match, HttpResponse& response) {
+            reply(response, receipt(std::stoi(match[1]), request.body));
+        });
+    add("POST", R"(/registers/(\d{1,2})/cancel)",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, runNow(std::stoi(match[1]), "cancel", [](EcrSession& session) {
+                      const std::optional<ReceiptView> before = agreedReceipt(session);
+                      if (before && !before->open) {
+                          Answer answer;
+                          answer.body = {{"cancelled", false}, {"text", "no receipt is open"}};
+                          return answer;
+                      }
+                      {
+                          std::lock_guard line(lineLock());
+                          session.cancelReceipt();
+                      }
+                      const std::optional<ReceiptView> after = agreedReceipt(session);
+                      if (!after || after->open) {
+                          return failure(502, "unknown", 0,
+                                         "the register did not show the receipt cancelled");
+                      }
+                      Answer answer;
+                      answer.body = {{"cancelled", true}};
+                      return answer;
+                  }));
+        });
+    add("POST", R"(/registers/(\d{1,2})/reports/daily)",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, startReport(std::stoi(match[1])));
+        });
+    add("GET", R"(/jobs/(\d{1,9}))",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, jobRecord(match[1]));
+        });
+    add("GET", R"(/sales/([^/]{1,200}))",
+        [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
+            reply(response, saleRecord(match[1]));
         });
 
-    http.Get("/", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(statusPage(), "text/html; charset=utf-8");
-    });
-    http.Get("/openapi.json", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(openApiText(), "application/json");
-    });
-    http.Get("/registers", [this](const httplib::Request&, httplib::Response& response) {
-        json list = json::array();
-        for (const auto& [number, worker] : workers_) {
-            list.push_back(registerJson(number).body);
+    server_->setHandler([this, table = std::move(table)](const HttpRequest& request) {
+        HttpResponse response;
+        if (!admitted(request, response)) {
+            return response;
         }
-        Answer answer;
-        answer.body = {{"registers", list}};
-        reply(response, answer);
+        try {
+            // A known path with another method is 405 and says which it takes; HEAD is GET
+            // without the body.
+            std::string allowed;
+            for (const Route& route : table) {
+                std::smatch match;
+                if (!std::regex_match(request.path, match, route.pattern)) {
+                    continue;
+                }
+                if (request.method == route.method ||
+                    (request.method == "HEAD" && route.method == "GET")) {
+                    route.run(request, match, response);
+                    return response;
+                }
+                allowed += (allowed.empty() ? "" : ", ") + route.method +
+                           (route.method == "GET" ? ", HEAD" : "");
+            }
+            if (allowed.empty()) {
+                reply(response, failure(404, "request", 0, "no such resource"));
+            } else {
+                reply(response, failure(405, "request", 0,
+                                        "method " + request.method + " is not taken here"));
+                response.setHeader("Allow", allowed);
+            }
+        } catch (const JournalError& journal) {
+            response = HttpResponse{};
+            reply(response, failure(500, "internal", 0, journal.text));
+        } catch (const std::exception& e) {
+            response = HttpResponse{};
+            reply(response, failure(500, "internal", 0, e.what()));
+        } catch (...) {
+            response = HttpResponse{};
+            reply(response, failure(500, "internal", 0, "internal error"));
+        }
+        return response;
     });
-    http.Get(R"(/registers/(\d{1,2}))",
-             [this](const httplib::Request& request, httplib::Response& response) {
-                 reply(response, registerJson(std::stoi(request.matches[1])));
-             });
-    http.Get(R"(/registers/(\d{1,2})/status)", [this](const httplib::Request& request,
-                                                      httplib::Response& response) {
-        reply(response, runNow(std::stoi(request.matches[1]), "status", [](EcrSession& session) {
-                  std::lock_guard line(lineLock());
-                  const ClockRecord clock = session.readClock();
-                  checkReply(session);
-                  if (auto no = refused()) {
-                      return *no;
-                  }
-                  const bool logo = session.readLogoEnabled() == 1;
-                  checkReply(session);
-                  const bool advert = session.readAdvertEnabled() == 1;
-                  checkReply(session);
-                  Answer answer;
-                  answer.body = {{"loggedOn", true},
-                                 {"clock", clockText(clock)},
-                                 {"logo", logo},
-                                 {"advertLines", advert}};
-                  return answer;
-              }));
+    server_->setRefusal([this](int status) {
+        HttpResponse response;
+        if (status == 413) {
+            reply(response, badRequest("body", "is larger than the service takes"));
+        } else if (status == 503) {
+            Answer busy = failure(503, "busy", 0, "the service has too many connections");
+            busy.retryAfter = 1;
+            reply(response, busy);
+        } else {
+            reply(response,
+                  failure(status, status == 500 ? "internal" : "request", 0, "request not taken"));
+        }
+        response.status = status;
+        return response;
     });
-    http.Get(R"(/registers/(\d{1,2})/clock)", [this](const httplib::Request& request,
-                                                     httplib::Response& response) {
-        reply(response, runNow(std::stoi(request.matches[1]), "clock", [](EcrSession& session) {
-                  std::lock_guard line(lineLock());
-                  const ClockRecord clock = session.readClock();
-                  checkReply(session);
-                  if (auto no = refused()) {
-                      return *no;
-                  }
-                  Answer answer;
-                  answer.body = clockJson(clock);
-                  return answer;
-              }));
-    });
-    http.Get(R"(/registers/(\d{1,2})/subtotal)", [this](const httplib::Request& request,
-                                                        httplib::Response& response) {
-        reply(response, runNow(std::stoi(request.matches[1]), "subtotal", [](EcrSession& session) {
-                  const std::optional<ReceiptView> view = agreedReceipt(session);
-                  if (!view) {
-                      return failure(502, "link", kErrorSync,
-                                     "the register's subtotal could not be read");
-                  }
-                  Answer answer;
-                  answer.body = {{"open", view->open}, {"subtotal", amountJson(view->total)}};
-                  return answer;
-              }));
-    });
-    http.Post(R"(/registers/(\d{1,2})/receipts)",
-              [this](const httplib::Request& request, httplib::Response& response) {
-                  reply(response, receipt(std::stoi(request.matches[1]), request.body));
-              });
-    http.Post(R"(/registers/(\d{1,2})/cancel)", [this](const httplib::Request& request,
-                                                       httplib::Response& response) {
-        reply(response, runNow(std::stoi(request.matches[1]), "cancel", [](EcrSession& session) {
-                  const std::optional<ReceiptView> before = agreedReceipt(session);
-                  if (before && !before->open) {
-                      Answer answer;
-                      answer.body = {{"cancelled", false}, {"text", "no receipt is open"}};
-                      return answer;
-                  }
-                  {
-                      std::lock_guard line(lineLock());
-                      session.cancelReceipt();
-                  }
-                  const std::optional<ReceiptView> after = agreedReceipt(session);
-                  if (!after || after->open) {
-                      return failure(502, "unknown", 0,
-                                     "the register did not show the receipt cancelled");
-                  }
-                  Answer answer;
-                  answer.body = {{"cancelled", true}};
-                  return answer;
-              }));
-    });
-    http.Post(R"(/registers/(\d{1,2})/reports/daily)",
-              [this](const httplib::Request& request, httplib::Response& response) {
-                  reply(response, startReport(std::stoi(request.matches[1])));
-              });
-    http.Get(R"(/jobs/(\d{1,9}))",
-             [this](const httplib::Request& request, httplib::Response& response) {
-                 reply(response, jobRecord(request.matches[1]));
-             });
-    http.Get(R"(/sales/([^/]{1,200}))",
-             [this](const httplib::Request& request, httplib::Response& response) {
-                 reply(response, saleRecord(request.matches[1]));
-             });
 }
 
 bool Service::run(const std::function<bool()>& stopAsked,
                   const std::function<void(const std::string&)>& say) {
     recover(say);
-    httplib::Server& http = *server_;
-    http.set_logger([say](const httplib::Request& request, const httplib::Response& response) {
+    HttpServer& http = *server_;
+    http.setLogger([say](const HttpRequest& request, const HttpResponse& response) {
         // Method, path and status only: never a header, so never the token.
         say(request.method + " " + request.path + " " + std::to_string(response.status));
     });
-    int port = options_.port;
-    if (port == 0) {
-        port = http.bind_to_any_port(options_.address);
-        if (port < 0) {
-            say("dravlin serve: cannot listen on " + options_.address);
-            return false;
-        }
-    } else if (!http.bind_to_port(options_.address, port)) {
-        say("dravlin serve: cannot listen on " + options_.address + ":" + std::to_string(port));
+    const int port = http.bind(options_.address, options_.port);
+    if (port < 0) {
+        say("dravlin serve: cannot listen on " + options_.address +
+            (options_.port == 0 ? "" : ":" + std::to_string(options_.port)));
         return false;
     }
     const bool v6 = options_.address.find(':') != std::string::npos;
@@ -273,10 +312,10 @@ bool Service::run(const std::function<bool()>& stopAsked,
         }
         http.stop();
     });
-    const bool served = http.listen_after_bind();
+    http.serve();
     ended = true;
     watcher.join();
-    return served || stopAsked();
+    return true;
 }
 
 } // namespace dravlin::serve

@@ -3,11 +3,10 @@
 #include "Amount.h"
 #include "Cp1250Text.h"
 #include "Errors.h"
+#include "HttpServer.h"
 #include "ReceiptRun.h"
 #include "RegisterJobs.h"
 #include "RegisterReads.h"
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <array>
@@ -93,7 +92,7 @@ std::string htmlEscape(const std::string& text) {
 Service::Service(ServeOptions options, std::string token)
     : options_(std::move(options)), token_(std::move(token)),
       journal_(options_.journalFile.empty() ? Journal::defaultFile() : options_.journalFile),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<HttpServer>()) {
     if (options_.registers.empty()) {
         options_.registers = configuredRegisters();
     }

@@ -13,13 +13,11 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace dravlin::serve {
+
+class HttpServer;
+struct HttpRequest;
+struct HttpResponse;
 
 // dravlin serve: HTTP/1.1 and JSON in front of the registers, one worker for each, the journal
 // behind every receipt.
@@ -49,8 +47,8 @@ private:
     };
 
     void routes();
-    bool admitted(const httplib::Request& request, httplib::Response& response);
-    void reply(httplib::Response& response, const Answer& answer);
+    bool admitted(const HttpRequest& request, HttpResponse& response);
+    void reply(HttpResponse& response, const Answer& answer);
 
     RegisterWorker* worker(int number);
     Answer registerJson(int number);
@@ -69,7 +67,7 @@ private:
     std::string token_;
     Journal journal_;
     std::map<int, std::unique_ptr<RegisterWorker>> workers_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpServer> server_;
 
     std::mutex salesMutex_;
     std::map<std::string, ActiveSale> active_;
