@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace dravlin::serve {
 
@@ -16,6 +17,15 @@ struct Answer {
 
 // An amount as every JSON answer of ours gives it: {"hundredths": 1250, "text": "12.50"}.
 nlohmann::json amountJson(std::int64_t hundredths);
+
+// Every kind of error an answer carries, with its statuses and what the caller is to do: the
+// API document lists them from here, and nothing answers with a kind not listed.
+struct ErrorKind {
+    const char* kind;
+    const char* statuses;
+    const char* meaning;
+};
+const std::vector<ErrorKind>& errorKinds();
 
 // A failure: {"error": {"kind": ..., "code": ..., "text": ...}}, and "field" for a request.
 Answer failure(int status, const std::string& kind, int code, const std::string& text);

@@ -197,8 +197,29 @@ class Service:
         return request(self.port, method, path, body, headers, timeout)
 
 
+_error_kinds = {}
+
+
+def error_kinds(port):
+    """The error kinds the service's API document lists; empty when it cannot be read (a
+    service that wants a token)."""
+    if port not in _error_kinds:
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        try:
+            connection.request("GET", "/openapi.json")
+            response = connection.getresponse()
+            data = response.read()
+            _error_kinds[port] = set(
+                json.loads(data)["components"]["schemas"]["Error"]["properties"]["error"]
+                ["properties"]["kind"]["enum"]) if response.status == 200 else set()
+        finally:
+            connection.close()
+    return _error_kinds[port]
+
+
 def request(port, method, path, body=None, headers=None, timeout=150):
-    """(status, parsed JSON or text, headers). A dict body goes as JSON."""
+    """(status, parsed JSON or text, headers). A dict body goes as JSON. Every error kind
+    received must be one the API document lists."""
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
     sent_headers = dict(headers or {})
     if isinstance(body, (dict, list)):
@@ -211,6 +232,10 @@ def request(port, method, path, body=None, headers=None, timeout=150):
         data = response.read().decode("utf-8")
         kind = response.getheader("Content-Type", "")
         parsed = json.loads(data) if kind.startswith("application/json") else data
+        if isinstance(parsed, dict) and isinstance(parsed.get("error"), dict):
+            known = error_kinds(port)
+            assert not known or parsed["error"].get("kind") in known, \
+                "error kind %r is not in the API document" % parsed["error"].get("kind")
         return response.status, parsed, dict(response.getheaders())
     finally:
         connection.close()

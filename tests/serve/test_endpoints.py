@@ -84,6 +84,22 @@ class EndpointsTest(unittest.TestCase):
         self.assertEqual(receipts[0]["end"], "paid")
         self.assertEqual(receipts[0]["voids"], ["E1-Mleko"])
 
+    def test_damaged_journal_refuses_to_start_and_is_kept(self):
+        damaged = os.path.join(self.folder, "damaged.sqlite")
+        with open(damaged, "wb") as out:
+            out.write(b"SQLite format 3\x00" + bytes(range(256)) * 64)
+        with open(damaged, "rb") as kept:
+            before = kept.read()
+        result = subprocess.run(
+            [DRAVLIN, "serve", "--journal", damaged, "--listen", "127.0.0.1:0", "--register",
+             "COM1"], capture_output=True, text=True, timeout=30,
+            env=dict(os.environ, DRAVLIN_COM1="tcp://127.0.0.1:%d" % self.tap.port))
+        self.assertEqual(result.returncode, 5, result.stdout + result.stderr)
+        self.assertIn("is damaged", result.stderr + result.stdout)
+        self.assertNotIn("terminate", result.stderr)
+        with open(damaged, "rb") as kept:
+            self.assertEqual(kept.read(), before, "the damaged journal was changed")
+
     def test_refused_receipt_is_cancelled_and_said(self):
         # A programmed article under another rate is refused: the receipt is cancelled.
         status, body, _ = self.post("/registers/1/receipts",
