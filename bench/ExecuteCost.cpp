@@ -45,7 +45,7 @@ int runScripted(int count) {
         link.timeouts.clear();
         session.execute("*l", params);
     }
-    return lastStatus();
+    return session.lastStatus();
 }
 
 int runOnPty(int count) {
@@ -66,7 +66,7 @@ int runOnPty(int count) {
                                   {"3", ParamKind::UnitTerminated},
                                   {"2", ParamKind::UnitTerminated}});
     }
-    return lastStatus();
+    return session.lastStatus();
 }
 
 } // namespace

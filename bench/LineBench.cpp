@@ -147,7 +147,7 @@ struct Rig {
             article.taxRate = 3;
             article.unit = 2;
             session->writeArticle(article);
-            refused += lastStatus() != 0 ? 1 : 0;
+            refused += session->lastStatus() != 0 ? 1 : 0;
         }
         generated = true;
     }

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                 article.taxRate = 3;
                 article.unit = 2;
                 session.writeArticle(article);
-                refused += lastStatus() != 0 ? 1 : 0;
+                refused += session.lastStatus() != 0 ? 1 : 0;
             }
         });
         measure("walk", link, [&] { session.readAllArticles(); });

@@ -27,7 +27,7 @@ void sellAndVoidLine(benchmark::State& state) {
     std::int64_t refused = 0;
     const auto counted = [&] {
         ++exchanges;
-        refused += lastStatus() != 0 ? 1 : 0;
+        refused += session.lastStatus() != 0 ? 1 : 0;
     };
     int pairs = 0;
     for (auto _ : state) {

@@ -68,7 +68,7 @@ const char* DravlinGetLastErrorMsg(void) {
 }
 
 int DravlinGetStatus(void) {
-    return withState(0, [](DriverState&) { return static_cast<int>(lastStatus()); });
+    return withState(0, [](DriverState&) { return static_cast<int>(processLastStatus()); });
 }
 
 int DravlinSendCommand(const char* request, char* answer, int answerSize) {

@@ -57,7 +57,7 @@ inline void requireAccepted(const EcrSession& session) {
     if (!session.lastReplyUnderstood()) {
         throw CommError{kErrorSync};
     }
-    if (const int status = lastStatus(); status != 0) {
+    if (const int status = session.lastStatus(); status != 0) {
         throw DriverFailure{status};
     }
 }

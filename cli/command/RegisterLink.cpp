@@ -75,7 +75,7 @@ void RegisterLink::check() const {
     if (!connection_.session()->lastReplyUnderstood()) {
         throw CommError{kErrorSync};
     }
-    if (const int status = lastStatus(); status != 0) {
+    if (const int status = connection_.session()->lastStatus(); status != 0) {
         throw Refusal{status};
     }
 }

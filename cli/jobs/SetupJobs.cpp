@@ -169,7 +169,7 @@ int memory(CommandContext& context) {
         ecr.setProgressHook([&](int value) {
             // After the size and after each chunk: a refused chunk would leave zeros that pass
             // for the register's bytes.
-            if (const int status = lastStatus(); status != 0) {
+            if (const int status = ecr.lastStatus(); status != 0) {
                 throw Refusal{status};
             }
             if (value < 0 || value > 100) {
@@ -223,7 +223,7 @@ int logo(CommandContext& context) {
             sendLogoRows(link.session(), logo->rows, [&](int sent) {
                 done = static_cast<std::size_t>(sent);
                 // A refused row does not stop the upload, as on the tester's screen; it is named.
-                if (const int status = lastStatus(); status != 0) {
+                if (const int status = link.session().lastStatus(); status != 0) {
                     ++refused;
                     progress.finish();
                     context.output().note("red " + std::to_string(sent) +

@@ -18,7 +18,7 @@ constexpr const char* kArticleName = "naziv artikla";
 std::optional<ArticleRecord> readUnlessRefused(ArticleCommands& articles, const std::string& name,
                                                std::int32_t mode) {
     ArticleRecord article = articles.readArticle(name, mode);
-    if (lastStatus() != status::kOk) {
+    if (articles.lastStatus() != status::kOk) {
         return std::nullopt;
     }
     return article;

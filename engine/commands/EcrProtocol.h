@@ -29,12 +29,12 @@ public:
     // gave the empty text and recorded no status, so the register's verdict on it is unknown and
     // lastStatus still tells of an earlier one.
     virtual bool lastReplyUnderstood() const = 0;
+    // The status of this session's last decoded reply (0 accepted, else the register's refusal);
+    // what the command families decide by. Another session's exchanges never change it.
+    virtual std::int32_t lastStatus() const = 0;
     // execute for a command whose reply carries what was asked for. A reply that was not
     // understood raises CommError kErrorSync instead of passing for empty fields.
     virtual std::string executeRead(const std::string& code, const ParamList& params) = 0;
 };
-
-// The process-wide status of the last decoded reply.
-std::int32_t lastStatus();
 
 } // namespace dravlin

@@ -24,7 +24,7 @@ ParamList saleLineParams(const std::string& name, std::int32_t price, std::int32
 }
 
 bool accepted(const EcrProtocol& protocol) {
-    return protocol.lastReplyUnderstood() && lastStatus() == 0;
+    return protocol.lastReplyUnderstood() && protocol.lastStatus() == 0;
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace dravlin {
 
 EcrSession::EcrSession(SerialLink* link, SessionClock& clock) : link_(link), clock_(clock) {
-    resetLastStatus();
+    resetProcessLastStatus();
 }
 
 std::string EcrSession::checksum(const std::string& text) {

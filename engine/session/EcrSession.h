@@ -20,7 +20,8 @@ namespace dravlin {
 // general configuration, report and display commands.
 class EcrSession : public ReceiptCommands, public ArticleCommands, public DeviceCommands {
 public:
-    // The link must be open already; nothing is sent. Resets the process's last status.
+    // The link must be open already; nothing is sent. Resets the process's last status (its own
+    // starts at 0).
     explicit EcrSession(SerialLink* link, SessionClock& clock = realClock());
     ~EcrSession() override = default;
 
@@ -44,6 +45,7 @@ public:
     std::string execute(const std::string& code, const ParamList& params) override;
     std::string sendPlain(const std::string& payload) override;
     bool lastReplyUnderstood() const override { return replyUnderstood_; }
+    std::int32_t lastStatus() const override { return statusReporter_.last(); }
     // False when the last execute failed before a byte of its request was written (the drain
     // before it failed, or the device was already gone): the register cannot have done it.
     bool requestMayHaveLeft() const { return requestMayHaveLeft_; }

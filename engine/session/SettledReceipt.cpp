@@ -11,10 +11,10 @@ std::optional<SettledReceipt::ReceiptView> SettledReceipt::readOnce() {
     for (int asked = 0; asked < kAsks; ++asked) {
         try {
             const std::int32_t total = session_.subtotal();
-            if (lastStatus() == 0) {
+            if (session_.lastStatus() == 0) {
                 return ReceiptView{true, total};
             }
-            if (lastStatus() == status::kNoTransaction) {
+            if (session_.lastStatus() == status::kNoTransaction) {
                 return ReceiptView{false, 0};
             }
             // Any other refusal tells nothing about the receipt.
@@ -32,9 +32,9 @@ std::optional<SettledReceipt::ReceiptView> SettledReceipt::agreedReceipt() {
         try {
             const std::int32_t total = session_.subtotal();
             std::optional<ReceiptView> view;
-            if (lastStatus() == 0) {
+            if (session_.lastStatus() == 0) {
                 view = ReceiptView{true, total};
-            } else if (lastStatus() == status::kNoTransaction) {
+            } else if (session_.lastStatus() == status::kNoTransaction) {
                 view = ReceiptView{false, 0};
             }
             if (view) {
@@ -128,7 +128,7 @@ Settlement SettledReceipt::settle(Command&& command, const std::optional<Receipt
     try {
         command();
         if (session_.lastReplyUnderstood()) {
-            result.status = lastStatus();
+            result.status = session_.lastStatus();
             result.outcome =
                 result.status == 0 ? Settlement::Outcome::Done : Settlement::Outcome::Refused;
             return result;

@@ -27,8 +27,8 @@ void checkReply(EcrSession& session) {
     }
 }
 
-std::optional<Answer> refused() {
-    if (const int status = lastStatus(); status != 0) {
+std::optional<Answer> refused(const EcrSession& session) {
+    if (const int status = session.lastStatus(); status != 0) {
         return failure(422, "refused", status, refusalText(status));
     }
     return std::nullopt;

@@ -15,6 +15,6 @@ nlohmann::json clockJson(const ClockRecord& clock);
 // After a register command: a reply not understood is a link error, a refusal the register's.
 // @throws CommError
 void checkReply(EcrSession& session);
-std::optional<Answer> refused();
+std::optional<Answer> refused(const EcrSession& session);
 
 } // namespace dravlin::serve

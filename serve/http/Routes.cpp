@@ -2,8 +2,9 @@
 
 #include "Errors.h"
 #include "HttpServer.h"
+#include "ReceiptRun.h"
 #include "RegisterJobs.h"
-#include "RegisterReads.h"
+#include "SettledReceipt.h"
 
 #include <algorithm>
 #include <atomic>
@@ -145,10 +146,9 @@ void Service::routes() {
     add("GET", R"(/registers/(\d{1,2})/status)",
         [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
             reply(response, runNow(std::stoi(match[1]), "status", [](EcrSession& session) {
-                      std::lock_guard line(lineLock());
                       const ClockRecord clock = session.readClock();
                       checkReply(session);
-                      if (auto no = refused()) {
+                      if (auto no = refused(session)) {
                           return *no;
                       }
                       const bool logo = session.readLogoEnabled() == 1;
@@ -166,10 +166,9 @@ void Service::routes() {
     add("GET", R"(/registers/(\d{1,2})/clock)",
         [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
             reply(response, runNow(std::stoi(match[1]), "clock", [](EcrSession& session) {
-                      std::lock_guard line(lineLock());
                       const ClockRecord clock = session.readClock();
                       checkReply(session);
-                      if (auto no = refused()) {
+                      if (auto no = refused(session)) {
                           return *no;
                       }
                       Answer answer;
@@ -180,7 +179,8 @@ void Service::routes() {
     add("GET", R"(/registers/(\d{1,2})/subtotal)",
         [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
             reply(response, runNow(std::stoi(match[1]), "subtotal", [](EcrSession& session) {
-                      const std::optional<ReceiptView> view = agreedReceipt(session);
+                      const std::optional<ReceiptView> view =
+                          SettledReceipt(session).agreedReceipt();
                       if (!view) {
                           return failure(502, "link", kErrorSync,
                                          "the register's subtotal could not be read");
@@ -197,17 +197,16 @@ void Service::routes() {
     add("POST", R"(/registers/(\d{1,2})/cancel)",
         [this](const HttpRequest&, const std::smatch& match, HttpResponse& response) {
             reply(response, runNow(std::stoi(match[1]), "cancel", [](EcrSession& session) {
-                      const std::optional<ReceiptView> before = agreedReceipt(session);
+                      const std::optional<ReceiptView> before =
+                          SettledReceipt(session).agreedReceipt();
                       if (before && !before->open) {
                           Answer answer;
                           answer.body = {{"cancelled", false}, {"text", "no receipt is open"}};
                           return answer;
                       }
-                      {
-                          std::lock_guard line(lineLock());
-                          session.cancelReceipt();
-                      }
-                      const std::optional<ReceiptView> after = agreedReceipt(session);
+                      session.cancelReceipt();
+                      const std::optional<ReceiptView> after =
+                          SettledReceipt(session).agreedReceipt();
                       if (!after || after->open) {
                           return failure(502, "unknown", 0,
                                          "the register did not show the receipt cancelled");

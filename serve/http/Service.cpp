@@ -6,7 +6,7 @@
 #include "HttpServer.h"
 #include "ReceiptRun.h"
 #include "RegisterJobs.h"
-#include "RegisterReads.h"
+#include "SettledReceipt.h"
 
 #include <algorithm>
 #include <array>
@@ -310,16 +310,15 @@ Answer Service::startReport(int number) {
     }
     const std::string id = std::to_string(nextJob_++);
     auto job = std::make_shared<Job>("daily report (job " + id + ")", [](EcrSession& session) {
-        std::lock_guard line(lineLock());
         // With the register's own clock, read just before: never the computer's.
         const ClockRecord now = session.readClock();
         checkReply(session);
-        if (auto no = refused()) {
+        if (auto no = refused(session)) {
             return *no;
         }
         session.printDailyReport(now);
         checkReply(session);
-        if (auto no = refused()) {
+        if (auto no = refused(session)) {
             return *no;
         }
         Answer answer;

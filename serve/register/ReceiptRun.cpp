@@ -76,7 +76,7 @@ Answer ReceiptRun::start() {
         return answer;
     }
     if (!view || view->open || !turnover || session_.trackedReceipt() != view) {
-        view = agreedReceipt(session_);
+        view = SettledReceipt(session_).agreedReceipt();
         turnover.reset();
     }
     if (!view) {
@@ -95,7 +95,7 @@ Answer ReceiptRun::start() {
                            "); nothing was sent. Close or cancel it first.");
     }
     if (!turnover) {
-        turnover = agreedTurnover(session_);
+        turnover = SettledReceipt(session_).agreedTurnover();
     }
     if (!turnover) {
         journal_.withdraw(plan_.saleId);
@@ -113,7 +113,6 @@ Answer ReceiptRun::start() {
 
 bool ReceiptRun::registerAnswers() {
     try {
-        std::lock_guard line(lineLock());
         session_.subtotal();
         return session_.lastReplyUnderstood();
     } catch (const CommError& error) {
@@ -139,7 +138,7 @@ Answer ReceiptRun::runGuarded(std::size_t step) {
 Answer ReceiptRun::journalFailed(const JournalError& error) {
     std::string state = "whether a receipt is open on the register could not be read";
     for (int attempt = 0; attempt < kCancels; ++attempt) {
-        const std::optional<ReceiptView> view = agreedReceipt(session_);
+        const std::optional<ReceiptView> view = SettledReceipt(session_).agreedReceipt();
         if (!view) {
             continue;
         }
@@ -149,7 +148,6 @@ Answer ReceiptRun::journalFailed(const JournalError& error) {
             break;
         }
         try {
-            std::lock_guard line(lineLock());
             session_.cancelReceipt();
         } catch (const CommError&) {
         } catch (const ECRStringError&) {
@@ -167,7 +165,7 @@ Answer ReceiptRun::resume(const SaleRecord& record) {
     turnoverBefore_ = record.turnoverBefore.value_or(0);
     session_.setReceiptDefaults({}, plan_.cashier);
     const std::size_t step = static_cast<std::size_t>(record.nextStep);
-    const std::optional<ReceiptView> view = agreedReceipt(session_);
+    const std::optional<ReceiptView> view = SettledReceipt(session_).agreedReceipt();
     if (step >= plan_.steps.size()) {
         // Killed between its last step and the outcome's record: every step is known made.
         return end(sale::kDone, std::nullopt);
@@ -210,13 +208,12 @@ bool ReceiptRun::receiptAsExpected(std::size_t step) {
     if (session_.trackedReceipt() == expected) {
         return true;
     }
-    return agreedReceipt(session_) == expected;
+    return SettledReceipt(session_).agreedReceipt() == expected;
 }
 
 Settlement ReceiptRun::send(std::size_t step) {
     const ReceiptStep& s = plan_.steps[step];
     SettledReceipt receipt(session_);
-    std::lock_guard line(lineLock());
     try {
         switch (s.kind) {
         case ReceiptStep::Kind::Sale:
@@ -304,13 +301,12 @@ Answer ReceiptRun::runFrom(std::size_t step) {
 Answer ReceiptRun::cancelAndEnd(std::size_t step, const StepEnd& why) {
     const bool payment = plan_.steps[step].kind == ReceiptStep::Kind::Payment;
     for (int attempt = 0; attempt < kCancels; ++attempt) {
-        const std::optional<ReceiptView> view = agreedReceipt(session_);
+        const std::optional<ReceiptView> view = SettledReceipt(session_).agreedReceipt();
         if (!view) {
             continue;
         }
         if (view->open) {
             try {
-                std::lock_guard line(lineLock());
                 session_.cancelReceipt();
             } catch (const CommError&) {
             } catch (const ECRStringError&) {
@@ -318,7 +314,7 @@ Answer ReceiptRun::cancelAndEnd(std::size_t step, const StepEnd& why) {
             note(step, "cancel sent");
             continue;
         }
-        const std::optional<std::int64_t> turnover = agreedTurnover(session_);
+        const std::optional<std::int64_t> turnover = SettledReceipt(session_).agreedTurnover();
         if (turnover == turnoverBefore_) {
             return end(why.kind == "refused" ? sale::kRefused : sale::kNotDone, why);
         }

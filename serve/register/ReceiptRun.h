@@ -4,12 +4,13 @@
 #include "EcrSession.h"
 #include "Journal.h"
 #include "ReceiptPlan.h"
-#include "RegisterReads.h"
 #include "SettledReceipt.h"
 
 #include <optional>
 
 namespace dravlin::serve {
+
+using ReceiptView = ReceiptCommands::ReceiptState;
 
 // Makes one whole receipt on a register, exactly once, with the journal as its memory.
 //

@@ -4,7 +4,7 @@
 #include "Errors.h"
 #include "Journal.h"
 #include "PortMap.h"
-#include "RegisterReads.h"
+#include "SettledReceipt.h"
 #include "TextField.h"
 
 #include "Cp1250Text.h"
@@ -141,7 +141,6 @@ void RegisterWorker::loop() {
 Answer RegisterWorker::runOne(Job& job) {
     if (!connection_.loggedOn()) {
         try {
-            std::lock_guard line(lineLock());
             connection_.connect(PortSettings(number_, baud_, port::kEightDataBits, port::kNoParity,
                                              port::kOneStopBit, port::kNoHandshake, port::kDtrOff));
             std::lock_guard lock(mutex_);

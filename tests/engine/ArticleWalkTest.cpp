@@ -159,7 +159,7 @@ TEST_P(RefusedWalk, EndsAtTheRefusalWithoutARecordOfIt) {
     }
     EXPECT_EQ(names, c.collected);
     EXPECT_EQ(reg.session.articlesComplete(), c.complete);
-    EXPECT_EQ(dravlin::lastStatus(), c.status);
+    EXPECT_EQ(dravlin::processLastStatus(), c.status);
     EXPECT_EQ(reg.requests, c.requests);
 }
 

@@ -181,7 +181,7 @@ TEST(RefusalAsData, ReadCommandsParseTheStatusDigits) {
 
     EXPECT_EQ(reg.session.subtotal(), 32);
     EXPECT_EQ(reg.session.readLogoEnabled(), 32);
-    EXPECT_EQ(dravlin::lastStatus(), 32);
+    EXPECT_EQ(dravlin::processLastStatus(), 32);
 }
 
 // Accepted without data: the read commands give zeros and empty texts.
@@ -234,7 +234,7 @@ TEST_P(ReplyNotUnderstood, ReadFailsWithTheSyncError) {
     reg.session.setMonitorHook([&monitor](std::string text) { monitor.push_back(text); });
     reg.answer = [](const std::string& request) { return refused(request, 4); };
     reg.session.writeClock(ClockRecord{});
-    ASSERT_EQ(dravlin::lastStatus(), 4);
+    ASSERT_EQ(dravlin::processLastStatus(), 4);
     reg.answer = [](const std::string& request) {
         // "$" for "*" and the letter off by one: no rule takes it
         return std::string{'$', static_cast<char>(request.at(1) + 1)};
@@ -246,7 +246,7 @@ TEST_P(ReplyNotUnderstood, ReadFailsWithTheSyncError) {
         EXPECT_EQ(error.code, dravlin::kErrorSync);
     }
     EXPECT_EQ(monitor.back(), "Exception");
-    EXPECT_EQ(dravlin::lastStatus(), 4);
+    EXPECT_EQ(dravlin::processLastStatus(), 4);
     EXPECT_FALSE(reg.session.lastReplyUnderstood());
 }
 
@@ -327,7 +327,7 @@ TEST(ReceiptState, RefusedPaymentKeepsTheReceiptOpen) {
     };
     reg.session.sellLine("Hleb", 4550, 2000, 3, 1);
     EXPECT_FALSE(reg.session.payReceipt(10000, 0, 0));
-    EXPECT_EQ(dravlin::lastStatus(), 59);
+    EXPECT_EQ(dravlin::processLastStatus(), 59);
     EXPECT_TRUE(reg.session.receiptOpen());
 
     reg.requests.clear();
@@ -389,7 +389,7 @@ TEST_P(ClosingWithBrokenReply, KeepsTheReceiptOpen) {
         reg.session.cancelReceipt();
     }
     EXPECT_TRUE(reg.session.receiptOpen());
-    EXPECT_EQ(dravlin::lastStatus(), c.statusBefore);
+    EXPECT_EQ(dravlin::processLastStatus(), c.statusBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ClosingWithBrokenReply,

@@ -57,7 +57,7 @@ protected:
 TEST_F(SessionOnScript, AcceptedReplyReportsSuccessAndReturnsTheData) {
     answerFramesWith("$C5\x1F");
     EXPECT_EQ(session.execute("$c", {}), "5\x1F");
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
     EXPECT_EQ(statuses, std::vector<std::string>{"Operacija je uspesna"});
     ASSERT_EQ(link.writes.size(), 1u);
     EXPECT_EQ(link.writes[0], "\x1B\x50\x24\x63\x42\x38\x1B\x5C");
@@ -80,7 +80,7 @@ TEST_F(SessionOnScript, StaleInputIsDrainedBeforeTheRequest) {
 TEST_F(SessionOnScript, ErrorReplyRecordsTheStatusAndReturnsItsDigits) {
     answerFramesWith("#Z#\n32\x1F");
     EXPECT_EQ(session.execute("#c", {}), "32");
-    EXPECT_EQ(lastStatus(), 32);
+    EXPECT_EQ(processLastStatus(), 32);
     EXPECT_EQ(statuses, std::vector<std::string>{"Pogresan datum i vreme"});
 }
 
@@ -88,7 +88,7 @@ TEST_F(SessionOnScript, StatusOutsideTheTableReportsQuestionMarks) {
     answerFramesWith("#Z#junk\n300\x1F"
                      "ignored");
     EXPECT_EQ(session.execute("#c", {}), "300");
-    EXPECT_EQ(lastStatus(), 300);
+    EXPECT_EQ(processLastStatus(), 300);
     EXPECT_EQ(statuses, std::vector<std::string>{"???"});
 }
 
@@ -97,12 +97,12 @@ TEST_F(SessionOnScript, BrokenEchoLogsExceptionAndGivesEmptyText) {
     for (const char* reply : replies) {
         answerFramesWith("#Z#\n4\x1F");
         session.execute("#c", {});
-        ASSERT_EQ(lastStatus(), 4);
+        ASSERT_EQ(processLastStatus(), 4);
         monitor.clear();
         answerFramesWith(reply);
         EXPECT_EQ(session.execute("$c", {}), "") << reply;
         EXPECT_EQ(monitor.back(), ">Exception") << reply;
-        EXPECT_EQ(lastStatus(), 4) << "status must stay as it was";
+        EXPECT_EQ(processLastStatus(), 4) << "status must stay as it was";
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(SessionOnScript, WrongChecksumIsCommError17AndKeepsTheStatus) {
     } catch (const CommError& e) {
         EXPECT_EQ(e.code, 17);
     }
-    EXPECT_EQ(lastStatus(), 4);
+    EXPECT_EQ(processLastStatus(), 4);
 }
 
 // One byte is too short for the echo rules whatever it is; only a second byte can break them.
@@ -151,7 +151,7 @@ TEST_F(SessionOnScript, RegisterBusyForTenSecondsIsWaitedFor) {
         }
     };
     EXPECT_EQ(session.execute("#z", {}), "");
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
     EXPECT_GE(clock.now, readyAt);
     EXPECT_GT(countWrites(ENQ), 5u);
     // Each poll read waits 1000 ms, then 500 ms pass before the next look.
@@ -168,7 +168,7 @@ TEST_F(SessionOnScript, ReadyByteOtherThanEscIsDroppedAndTheFrameReadAfresh) {
     };
     EXPECT_EQ(session.execute("#z", {}), "");
     EXPECT_EQ(countWrites(ENQ), 1u);
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
 }
 
 TEST_F(SessionOnScript, SilentRegisterEndsTheWaitWithTimeoutError) {
@@ -232,7 +232,7 @@ TEST_F(SessionOnScript, AReplyAfterFewerReadyAnswersIsTaken) {
         }
     };
     EXPECT_EQ(session.execute("*e", {}), "");
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
     EXPECT_EQ(answers, 3);
 }
 
@@ -374,9 +374,9 @@ TEST_F(SessionOnScript, ProgressGoesToTheHookWhenSet) {
 TEST_F(SessionOnScript, ANewSessionResetsTheLastStatus) {
     answerFramesWith("#Z#\n59\x1F");
     session.execute("#c", {});
-    ASSERT_EQ(lastStatus(), 59);
+    ASSERT_EQ(processLastStatus(), 59);
     EcrSession another(&link, clock);
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
 }
 
 TEST_F(SessionOnScript, DrainingStopsOnALineThatNeverGoesQuiet) {
@@ -384,7 +384,7 @@ TEST_F(SessionOnScript, DrainingStopsOnALineThatNeverGoesQuiet) {
     answerFramesWith("#c");
     // The request still goes out, and the babble left in front of the reply is left behind.
     EXPECT_EQ(session.execute("#c", {}), "");
-    EXPECT_EQ(lastStatus(), 0);
+    EXPECT_EQ(processLastStatus(), 0);
     EXPECT_EQ(link.writes.size(), 1u);
     EXPECT_EQ(monitor.back(), "<xxxxxxxxxx" + wrapFrame("#c"));
 }

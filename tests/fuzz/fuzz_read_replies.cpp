@@ -51,7 +51,7 @@ void runRead(int which, dravlin::EcrSession& session) {
     case 7:
         session.readAllArticles();
         // A walk that returns reached the last article or stopped at the register's refusal.
-        fuzz::require(session.articlesComplete() || dravlin::lastStatus() != 0);
+        fuzz::require(session.articlesComplete() || dravlin::processLastStatus() != 0);
         break;
     case 8:
         session.readLogoEnabled();

@@ -132,7 +132,7 @@ TEST_P(NetworkOnSim, EveryCommandFamilyWorksAsOnALocalPort) {
             << "0xFF back from the register";
 
         session.printInterimReport();
-        EXPECT_EQ(dravlin::lastStatus(), 0);
+        EXPECT_EQ(dravlin::processLastStatus(), 0);
         port.close();
         reg.sim().stop();
     }

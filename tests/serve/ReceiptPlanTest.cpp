@@ -268,20 +268,20 @@ int sendAsItStands(const std::string& body, std::int64_t& total) {
     const json request = json::parse(body);
     const auto refused = [&] {
         EXPECT_TRUE(session.lastReplyUnderstood());
-        return lastStatus() != 0;
+        return session.lastStatus() != 0;
     };
     for (const json& line : request["lines"]) {
         session.sellLine(*utf8ToCp1250(line["name"].get<std::string>()), line["price"],
                          line.value("quantity", 1000), line["rate"], line.value("unit", 0));
         if (refused()) {
-            return lastStatus();
+            return session.lastStatus();
         }
     }
     for (const json& line : request.value("voids", json::array())) {
         session.voidLine(*utf8ToCp1250(line["name"].get<std::string>()), line["price"],
                          line.value("quantity", 1000));
         if (refused()) {
-            return lastStatus();
+            return session.lastStatus();
         }
     }
     total = session.subtotal();
@@ -290,7 +290,7 @@ int sendAsItStands(const std::string& body, std::int64_t& total) {
         paid[payment["kind"]] += payment["amount"].get<std::int32_t>();
     }
     session.payReceipt(paid["cash"], paid["check"], paid["card"]);
-    return refused() ? lastStatus() : 0;
+    return refused() ? session.lastStatus() : 0;
 }
 
 // The limits are the register's own: what is refused here the emulator refuses too, what is

@@ -4,7 +4,7 @@
 #include "ReceiptRun.h"
 #include "Journal.h"
 #include "ReceiptPlan.h"
-#include "RegisterReads.h"
+#include "SettledReceipt.h"
 #include "SimulatedLink.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST_P(ResumeTest, SettlesFromTheRegister) {
         ASSERT_EQ(journal.claim("S1", 1, canonicalText(plan), none), Journal::Claim::New);
         EcrSession before(&link);
         ASSERT_NE(before.logOn(), 0);
-        const auto turnover = agreedTurnover(before);
+        const auto turnover = SettledReceipt(before).agreedTurnover();
         ASSERT_TRUE(turnover);
         journal.start("S1", *turnover);
         // What the dead service got done, as the register has it.
@@ -104,7 +104,7 @@ TEST_P(ResumeTest, SettlesFromTheRegister) {
     if (std::string(crash.outcome) == sale::kDone) {
         EXPECT_EQ(printed(model, "Hleb ") + printed(model, "Mleko ") + printed(model, "Sir "), 3);
     }
-    EXPECT_EQ(agreedReceipt(after), (ReceiptView{false, 0}));
+    EXPECT_EQ(SettledReceipt(after).agreedReceipt(), (ReceiptView{false, 0}));
     std::filesystem::remove(file);
 }
 

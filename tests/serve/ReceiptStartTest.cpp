@@ -4,7 +4,7 @@
 #include "Journal.h"
 #include "ReceiptPlan.h"
 #include "ReceiptRun.h"
-#include "RegisterReads.h"
+#include "SettledReceipt.h"
 #include "SimulatedLink.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ TEST_F(ReceiptStartTest, AJournalThatStopsTakingWritesCancelsTheOpenReceipt) {
         EXPECT_NE(answer.body["error"]["text"].get<std::string>().find("cancelled"),
                   std::string::npos)
             << answer.body.dump();
-        EXPECT_EQ(agreedReceipt(session_), (ReceiptView{false, 0})) << "left open";
+        EXPECT_EQ(SettledReceipt(session_).agreedReceipt(), (ReceiptView{false, 0})) << "left open";
         EXPECT_EQ(printedLines(link_.model(), "UKUPNO"), 0);
         EXPECT_EQ(printedLines(link_.model(), "Sir "), 0);
     }

@@ -104,10 +104,10 @@ TEST(DravlinSimTest, TheEnginesPortAndSessionWorkAgainstIt) {
     dravlin::EcrSession session(&port);
     EXPECT_EQ(session.logOn(), 0x41);
     session.printDailyReport(session.readClock());
-    EXPECT_EQ(dravlin::lastStatus(), 0);
+    EXPECT_EQ(dravlin::processLastStatus(), 0);
     // The first of the 20 articles it starts with.
     const dravlin::ArticleRecord first = session.readArticle("", 4);
-    EXPECT_EQ(dravlin::lastStatus(), 0);
+    EXPECT_EQ(dravlin::processLastStatus(), 0);
     EXPECT_EQ(first.name, "Hleb beli");
     EXPECT_EQ(first.price, 6500);
     EXPECT_EQ(first.taxRate, 2);

@@ -54,7 +54,7 @@ TEST(EngineOnSim, AWholeReceiptIsSoldPaidAndPrinted) {
         session.voidLine("Sok", 9900, 1000);
         EXPECT_EQ(session.subtotal(), 9100);
         EXPECT_FALSE(session.payReceipt(5000, 0, 0)) << "a payment below the total is refused";
-        EXPECT_EQ(dravlin::lastStatus(), 59);
+        EXPECT_EQ(dravlin::processLastStatus(), 59);
         EXPECT_TRUE(session.payReceipt(10000, 0, 0));
         EXPECT_FALSE(session.receiptOpen());
 

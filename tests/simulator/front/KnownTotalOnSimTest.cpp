@@ -34,7 +34,7 @@ TEST(KnownTotalOnSim, FollowsTheRegistersRoundingAndSkipsRefusedLines) {
     EXPECT_EQ(session.knownTotal(), std::optional<std::int64_t>{500});
     session.sellLine("Kruska", 1001, 333, 1, 0); // 3.33333 -> 3.33
     session.sellLine("Kruska", 0, 1000, 1, 0);   // refused: no amount
-    EXPECT_EQ(dravlin::lastStatus(), 60);
+    EXPECT_EQ(dravlin::processLastStatus(), 60);
     session.voidLine("Jabuka", 333, 500); // -1.665 -> -1.67: a half goes away from zero
     EXPECT_EQ(session.knownTotal(), std::optional<std::int64_t>{666});
     EXPECT_EQ(session.subtotal(), 666);

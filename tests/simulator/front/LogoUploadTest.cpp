@@ -91,7 +91,7 @@ TEST_F(LogoUpload, SendsEveryRowInOrderThenOneCloseAndTheRegisterTakesThem) {
     for (int i = 0; i < 79; ++i) {
         EXPECT_EQ(counted[static_cast<std::size_t>(i)], i + 1);
     }
-    EXPECT_EQ(dravlin::lastStatus(), 0);
+    EXPECT_EQ(dravlin::processLastStatus(), 0);
     EXPECT_EQ(logo().rows(), rowBytes(rows));
     EXPECT_EQ(logo().closedUploads(), 1u);
 }
@@ -148,13 +148,13 @@ TEST_F(LogoUpload, ARefusedRowDoesNotEndTheUpload) {
     rows[3][0] = 'a'; // a hex digit the register does not take
     std::vector<int> rowStatuses;
     dravlin::sendLogoRows(session, rows,
-                          [&rowStatuses](int) { rowStatuses.push_back(dravlin::lastStatus()); });
+                          [&rowStatuses](int) { rowStatuses.push_back(dravlin::processLastStatus()); });
     std::vector<int> expected(15, 0);
     expected[3] = status::kBadHexDigit;
     EXPECT_EQ(rowStatuses, expected);
     EXPECT_EQ(sent.back(), closeRequest(15));
     // The close is refused too, as row 3 never arrived; the register keeps no logo.
-    EXPECT_EQ(dravlin::lastStatus(), status::kBadRowNumber);
+    EXPECT_EQ(dravlin::processLastStatus(), status::kBadRowNumber);
     EXPECT_EQ(logo().height(), 0);
 }
 

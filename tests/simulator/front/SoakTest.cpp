@@ -150,11 +150,11 @@ private:
             const std::int32_t price = 100 + (receipt * 7 + i * 13) % 9900;
             if (attempt(
                     [&] { ecr.sellLine("Artikal" + std::to_string(i), price, 1000, 1 + i, 0); })) {
-                refusals_ += dravlin::lastStatus() != 0 ? 1 : 0;
+                refusals_ += dravlin::processLastStatus() != 0 ? 1 : 0;
             }
         }
         std::int32_t subtotal = -1;
-        if (attempt([&] { subtotal = ecr.subtotal(); }) && dravlin::lastStatus() == 0) {
+        if (attempt([&] { subtotal = ecr.subtotal(); }) && dravlin::processLastStatus() == 0) {
             pay(subtotal);
         } else {
             ++notPaid_;
@@ -192,7 +192,7 @@ private:
     void closeWhatIsLeft() {
         for (int tries = 0; tries < 3 && session_->receiptOpen(); ++tries) {
             if (attempt([&] { session_->cancelReceipt(); }) &&
-                dravlin::lastStatus() == kNoReceiptOpen) {
+                dravlin::processLastStatus() == kNoReceiptOpen) {
                 startSession();
                 return;
             }

@@ -268,7 +268,7 @@ Finding reportScenario(const FaultRow& row) {
     line.received().clear();
     found.hit = run([&] { session.printDailyReport(now); });
     EXPECT_PRED2(isOneOf, found.hit.seen, row.seen);
-    EXPECT_EQ(dravlin::lastStatus(), 0) << "the report was refused";
+    EXPECT_EQ(dravlin::processLastStatus(), 0) << "the report was refused";
     // Longer than the 3 s a reply byte may take, so the session has polled with ENQ.
     EXPECT_TRUE(std::any_of(
         line.received().begin(), line.received().end(),
@@ -337,7 +337,7 @@ Finding generatorScenario(const FaultRow& row) {
             if (found.hit.seen != "none") {
                 break;
             }
-            EXPECT_TRUE(session.lastReplyUnderstood() && dravlin::lastStatus() == 0)
+            EXPECT_TRUE(session.lastReplyUnderstood() && dravlin::processLastStatus() == 0)
                 << article.name;
             ++written;
         }

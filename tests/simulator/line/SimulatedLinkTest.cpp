@@ -125,7 +125,7 @@ protected:
 TEST_F(SessionOnSimulator, LogsOnAndReadsTheClock) {
     EXPECT_EQ(session.logOn(), 0x41);
     EXPECT_EQ(session.readClock(), (ClockRecord{10, 30, 0, 15, 3, 24}));
-    EXPECT_EQ(dravlin::lastStatus(), 0);
+    EXPECT_EQ(dravlin::processLastStatus(), 0);
 }
 
 TEST_F(SessionOnSimulator, SellsAndPaysAReceipt) {
@@ -133,7 +133,7 @@ TEST_F(SessionOnSimulator, SellsAndPaysAReceipt) {
     session.sellLine("Hleb", 4550, 2000, 2, 0);
     EXPECT_EQ(session.subtotal(), 9100);
     EXPECT_FALSE(session.payReceipt(9000, 0, 0));
-    EXPECT_EQ(dravlin::lastStatus(), 59);
+    EXPECT_EQ(dravlin::processLastStatus(), 59);
     EXPECT_TRUE(session.payReceipt(10000, 0, 0));
     std::array<std::string, 13> totals;
     session.readTotalizers(totals);
@@ -145,7 +145,7 @@ TEST_F(SessionOnSimulator, SellsAndPaysAReceipt) {
 TEST_F(SessionOnSimulator, TheDailyReportIsWaitedForWithEnqPolling) {
     link.model().setReportBusyMs(12000);
     session.printDailyReport(session.readClock());
-    EXPECT_EQ(dravlin::lastStatus(), 0);
+    EXPECT_EQ(dravlin::processLastStatus(), 0);
     EXPECT_GE(clock.now, 12000);
     EXPECT_EQ(link.model().fiscalMemory().records.size(), 1u);
     // Busy bytes answered the polls, and the reply frame came once the report was printed.
@@ -199,10 +199,10 @@ TEST_F(SessionOnSimulator, ReadsAMemoryAreaChunkByChunk) {
 
 TEST_F(SessionOnSimulator, RefusalsReachTheStatusHook) {
     session.writeClock(ClockRecord{25, 0, 0, 1, 1, 5});
-    EXPECT_EQ(dravlin::lastStatus(), 32);
+    EXPECT_EQ(dravlin::processLastStatus(), 32);
     EXPECT_EQ(statuses.back(), "Pogresan datum i vreme");
     session.shiftClockHour(2);
-    EXPECT_EQ(dravlin::lastStatus(), 35);
+    EXPECT_EQ(dravlin::processLastStatus(), 35);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(LogoFile, AnUploadedPictureComesBackFromTheLogoFilePixelForPixel) {
                            return (r2 >= 900 && r2 <= 1444) || x == 200 + y || x == 359;
                        }};
     dravlin::sendLogoRows(session, rowsOf(ring));
-    ASSERT_EQ(dravlin::lastStatus(), 0);
+    ASSERT_EQ(dravlin::processLastStatus(), 0);
     EXPECT_EQ(logoLinesAfter(1), 1u) << sim.output();
     EXPECT_EQ(decodePbm(fileBytes(file)), pixelsOf(ring));
 
@@ -163,7 +163,7 @@ TEST_F(LogoFile, AnUploadedPictureComesBackFromTheLogoFilePixelForPixel) {
                  std::runtime_error);
     const Picture stripes{156, [](int x, int y) { return (x / 8 + y) % 3 == 0 || y == 0; }};
     dravlin::sendLogoRows(session, rowsOf(stripes));
-    ASSERT_EQ(dravlin::lastStatus(), 0);
+    ASSERT_EQ(dravlin::processLastStatus(), 0);
     EXPECT_EQ(logoLinesAfter(2), 2u) << sim.output();
     EXPECT_EQ(decodePbm(fileBytes(file)), pixelsOf(stripes));
 

@@ -60,10 +60,10 @@ TEST(SampleReceipt, ProductsFromTheSampleFileSellAndPrintWithTheirAmounts) {
             EXPECT_EQ(product->name, sale.name);
             session.sellLine(product->name, product->price, sale.quantity, product->rate,
                              product->unitCode);
-            ASSERT_EQ(dravlin::lastStatus(), 0) << product->name;
+            ASSERT_EQ(dravlin::processLastStatus(), 0) << product->name;
         }
         EXPECT_EQ(session.subtotal(), 206996);
-        EXPECT_TRUE(session.payReceipt(210000, 0, 0)) << dravlin::lastStatus();
+        EXPECT_TRUE(session.payReceipt(210000, 0, 0)) << dravlin::processLastStatus();
         sim.stop();
     }
     const auto lines = readLines(roll);

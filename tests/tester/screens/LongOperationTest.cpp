@@ -96,7 +96,7 @@ private slots:
                 inFlight = true;
                 shell.window->session()->printInterimReport();
                 inFlight = false;
-                finished = dravlin::lastStatus() == 0;
+                finished = dravlin::processLastStatus() == 0;
                 return true;
             });
         } catch (const OperationStopped&) {
