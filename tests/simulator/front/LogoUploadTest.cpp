@@ -147,8 +147,9 @@ TEST_F(LogoUpload, ARefusedRowDoesNotEndTheUpload) {
     auto rows = pictureRows(15);
     rows[3][0] = 'a'; // a hex digit the register does not take
     std::vector<int> rowStatuses;
-    dravlin::sendLogoRows(session, rows,
-                          [&rowStatuses](int) { rowStatuses.push_back(dravlin::processLastStatus()); });
+    dravlin::sendLogoRows(session, rows, [&rowStatuses](int) {
+        rowStatuses.push_back(dravlin::processLastStatus());
+    });
     std::vector<int> expected(15, 0);
     expected[3] = status::kBadHexDigit;
     EXPECT_EQ(rowStatuses, expected);
