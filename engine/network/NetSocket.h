@@ -26,6 +26,16 @@ public:
     // How a connection attempt ended.
     enum class Connect { Made, Refused, NoAnswer, Failed };
 
+    // A register behind a pulled cable or a router that forgot the connection sends no reset:
+    // the connection probes an idle peer after kKeepAliveIdleS, every kKeepAliveIntervalS, and
+    // gives up after kKeepAliveProbes unanswered probes (11 s in all), and gives up on bytes sent
+    // but not acknowledged after kUnacknowledgedMs. A read or write then fails, and the link
+    // counts its device gone.
+    static constexpr int kKeepAliveIdleS = 5;
+    static constexpr int kKeepAliveIntervalS = 2;
+    static constexpr int kKeepAliveProbes = 3;
+    static constexpr int kUnacknowledgedMs = 10000;
+
     NetSocket();
     ~NetSocket();
     NetSocket(const NetSocket&) = delete;

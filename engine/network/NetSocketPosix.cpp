@@ -81,6 +81,14 @@ NetSocket::Connect NetSocket::connect(const Endpoint& endpoint, int timeoutMs,
     // acknowledgement.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+#ifdef TCP_USER_TIMEOUT
+    const unsigned unacknowledged = kUnacknowledgedMs;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
+#endif
     if (::connect(fd, reinterpret_cast<const sockaddr*>(endpoint.address.data()),
                   static_cast<socklen_t>(endpoint.address.size())) != 0) {
         if (errno != EINPROGRESS) {

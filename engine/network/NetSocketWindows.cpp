@@ -1,6 +1,8 @@
 // Winsock's headers go before anything that includes windows.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After winsock2.h: the keep-alive probes' settings.
+#include <mstcpip.h>
 
 #include "NetSocket.h"
 #include "WindowsSystemText.h"
@@ -102,6 +104,19 @@ NetSocket::Connect NetSocket::connect(const Endpoint& endpoint, int timeoutMs,
     // A request is a few dozen bytes that must leave at once.
     const BOOL on = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    // The same probes as on Linux; Windows counts its probes itself (10 since Vista).
+    tcp_keepalive keepAlive{};
+    keepAlive.onoff = 1;
+    keepAlive.keepalivetime = kKeepAliveIdleS * 1000;
+    keepAlive.keepaliveinterval = kKeepAliveIntervalS * 1000;
+    DWORD returned = 0;
+    WSAIoctl(s, SIO_KEEPALIVE_VALS, &keepAlive, sizeof keepAlive, nullptr, 0, &returned, nullptr,
+             nullptr);
+#ifdef TCP_MAXRT
+    const DWORD unacknowledgedS = kUnacknowledgedMs / 1000;
+    setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char*>(&unacknowledgedS),
+               sizeof unacknowledgedS);
+#endif
     if (::connect(s, reinterpret_cast<const sockaddr*>(endpoint.address.data()),
                   static_cast<int>(endpoint.address.size())) != 0) {
         const int error = WSAGetLastError();

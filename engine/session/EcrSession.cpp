@@ -27,9 +27,14 @@ std::string EcrSession::unwrapFrame(const std::string& received) {
 }
 
 std::int16_t EcrSession::logOn() {
+    // Bytes already waiting (a frame's tail a port server kept across its restart, or an earlier
+    // program's reply) are no answer to this enquiry.
+    drainInput();
     link_->write(std::string(1, ctl::ENQ));
     const std::string answer = link_->readCount(1, kLogOnMs);
-    if (answer.size() != 1 || answer[0] == 0) {
+    // A state byte, never the start of a frame: an ESC is the register (or a relay) still in the
+    // middle of something else.
+    if (answer.size() != 1 || answer[0] == 0 || answer[0] == ctl::ESC) {
         return 0;
     }
     return static_cast<std::int16_t>(static_cast<signed char>(answer[0]));

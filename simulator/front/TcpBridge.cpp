@@ -83,10 +83,15 @@ TcpBridge::TcpBridge(const std::string& address, std::string device) : device_(s
     hints.ai_socktype = SOCK_STREAM;
     // A numeric address only: the emulator asks no name server, and listens where it is told.
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+    // getaddrinfo takes 70000 for 4464 (modulo 65536): a port is checked as a number first.
+    const bool portInRange = !port.empty() && port.size() <= 5 &&
+                             port.find_first_not_of("0123456789") == std::string::npos &&
+                             std::stoi(port) <= 65535;
     addrinfo* found = nullptr;
-    if (host.empty() || port.empty() ||
+    if (host.empty() || !portInRange ||
         ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) {
-        throw std::runtime_error("--listen needs ADDRESS:PORT with a numeric address, not '" +
+        throw std::runtime_error("--listen needs ADDRESS:PORT with a numeric address and a port "
+                                 "from 0 (any free one) to 65535, not '" +
                                  address + "'");
     }
     listener_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);

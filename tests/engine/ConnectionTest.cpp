@@ -81,8 +81,8 @@ TEST_F(Connecting, LogsOnWithTheSetupsAppliedBeforeAnythingIsSent) {
     EXPECT_EQ(connection.link(), made.newest);
     ASSERT_EQ(made.settings.size(), 1u);
     EXPECT_TRUE(made.settings[0] == settings);
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"link closed", "session, nothing sent", "read \x06"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"link closed", "session, nothing sent", "read ",
+                                               "read \x06"}));
 }
 
 // Whatever the failure, the attempt's link is closed and released with its session, and the

@@ -255,26 +255,41 @@ TEST_F(SessionOnScript, RegisterBusyForeverEndsTheWaitWithTimeoutError) {
 
 TEST_F(SessionOnScript, LogOnValueFollowsTheAnswerByte) {
     const struct {
+        std::string leftOver; // waiting on the line before the enquiry
         std::string answer;
         std::int16_t value;
     } cases[] = {
-        {"", 0}, {"A", 0x41}, {std::string(1, '\0'), 0}, {"\x80", -128}, {"\xC8", -56}, {"\x01", 1},
+        {"", "", 0},
+        {"", "A", 0x41},
+        {"", std::string(1, '\0'), 0},
+        {"", "\x80", -128},
+        {"", "\xC8", -56},
+        {"", "\x01", 1},
+        // A frame's start is no state byte.
+        {"", "\x1B", 0},
+        // A frame's tail left by a restarted port server is drained, never taken for the answer.
+        {"\x1B\\", "A", 0x41},
+        {"#", "", 0},
+        {"\\", "", 0},
     };
     for (const auto& c : cases) {
         link.writes.clear();
         monitor.clear();
+        link.feed(c.leftOver);
         link.onWrite = [&c](const std::string&, ScriptedLink& l) { l.feed(c.answer); };
-        EXPECT_EQ(session.logOn(), c.value);
+        EXPECT_EQ(session.logOn(), c.value) << c.leftOver << c.answer;
         EXPECT_EQ(link.writes, std::vector<std::string>{ENQ});
-        // Only the link's read shows; the enquiry itself is not logged.
-        ASSERT_EQ(monitor.size(), 1u);
-        EXPECT_EQ(monitor[0][0], '<');
+        // Only the link's reads show (the drain's, then the answer's); the enquiry itself is not
+        // logged.
+        ASSERT_FALSE(monitor.empty());
+        EXPECT_EQ(monitor.back()[0], '<');
     }
 }
 
 TEST_F(SessionOnScript, SilentLogOnWaitsOneSecond) {
     EXPECT_EQ(session.logOn(), 0);
-    EXPECT_EQ(link.timeouts, std::vector<int>{1000});
+    // The drain's short read, then the answer's second.
+    EXPECT_EQ(link.timeouts, (std::vector<int>{1, 1000}));
 }
 
 TEST_F(SessionOnScript, SendRawLogsTheWholeFrameAndDoesNotDecode) {

@@ -194,3 +194,21 @@ TEST(DravlinSimTest, AMissingOrBadTranscriptIsRefusedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// A port past 65535 is refused, not taken modulo 65536 by the resolver.
+TEST(DravlinSimTest, AListenPortOutOfRangeIsRefused) {
+    for (const char* listen : {"127.0.0.1:70000", "127.0.0.1:-1", "127.0.0.1:65536x"}) {
+        ChildProcess child({DRAVLIN_SIM_PATH, "--roll", "/dev/null", "--listen", listen},
+                           ChildProcess::Errors::WithOutput);
+        const std::string said =
+            readUntil(child.output(), kStartMs, [](const std::string&) { return false; });
+        const int status = child.reap();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << listen << ": " << status;
+        EXPECT_NE(said.find("from 0 (any free one) to 65535"), std::string::npos)
+            << listen << ": " << said;
+    }
+}
+
+} // namespace
