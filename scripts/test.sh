@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test as shipped. With --full (what CI
 # runs) also the engine, shared code, emulator and driver once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, every fuzz target briefly on its seeds (clang), the Windows library
+# UndefinedBehaviorSanitizer, the engine's, driver's, emulator's and service's tests under
+# ThreadSanitizer, every fuzz target briefly on its seeds (clang), the Windows library
 # and port cross-built and run under Wine (scripts/test-windows.sh), and the Debian packages, built
 # from the plain build folder and checked unpacked (tests/packaging).
 set -euo pipefail
@@ -43,6 +44,23 @@ cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== build with ThreadSanitizer"
+# The engine's, the library's, the emulator's and the service's tests, each register's session on
+# a thread of its own: state per session and per worker, never shared unguarded.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_TSAN=ON \
+  -DDRAVLIN_GUI=OFF -DCMAKE_UNITY_BUILD=ON
+tsan_targets=(engine_tests driver_tests simulator_tests serve_tests dravlin dravlin-sim)
+cmake --build build-tsan -j "$jobs" --target "${tsan_targets[@]}"
+echo "== tests with ThreadSanitizer"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+for binary in engine_tests driver/driver_tests simulator_tests serve/serve_tests; do
+  "build-tsan/tests/$binary" --gtest_brief=1
+done
+# The service as a process: its HTTP threads, its workers and the journal under real requests.
+ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" \
+  -R '^serve\.(endpoints|kill|limits|registers|http_front)$'
+unset TSAN_OPTIONS
 
 echo "== fuzz smoke"
 # Every built fuzz target over its committed seeds, then 15 s of fuzzing each; a finding, a target
