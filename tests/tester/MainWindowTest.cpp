@@ -93,17 +93,18 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
     }
 
-    // Any byte but 0 within the second logs on; the received byte reaches the monitor either way.
+    // Any byte but 0 within the second logs on; the received byte reaches the monitor either way,
+    // after the drain's empty read, as before every command.
     void logOn_data() {
         QTest::addColumn<int>("answer"); // -1: silent
         QTest::addColumn<bool>("loggedOn");
         QTest::addColumn<QString>("commText");
-        QTest::newRow("ACK") << 0x06 << true << QStringLiteral(" . \r\n06-");
-        QTest::newRow("A") << 0x41 << true << QStringLiteral(" A \r\n41-");
+        QTest::newRow("ACK") << 0x06 << true << QStringLiteral(" . \r\n06-\r\n\r\n");
+        QTest::newRow("A") << 0x41 << true << QStringLiteral(" A \r\n41-\r\n\r\n");
         QTest::newRow("80, negative as a 16-bit value")
-            << 0x80 << true << QStringLiteral(" . \r\n80-");
-        QTest::newRow("00 is no answer") << 0x00 << false << QStringLiteral("\r\n");
-        QTest::newRow("silent") << -1 << false << QStringLiteral("\r\n");
+            << 0x80 << true << QStringLiteral(" . \r\n80-\r\n\r\n");
+        QTest::newRow("00 is no answer") << 0x00 << false << QStringLiteral("\r\n\r\n\r\n");
+        QTest::newRow("silent") << -1 << false << QStringLiteral("\r\n\r\n\r\n");
     }
     void logOn() {
         QFETCH(int, answer);
