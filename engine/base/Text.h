@@ -42,6 +42,20 @@ std::string utf8Of(char32_t c);
 // "(U+0085)", as printed it would act.
 std::string characterName(char32_t c);
 
+// The value of one hex digit, either case; -1 for any other character.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
 // True when both top bits are set: the register's "still busy" answer to ENQ.
 constexpr bool isBusyByte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0xC0;

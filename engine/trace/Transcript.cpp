@@ -1,5 +1,7 @@
 #include "Transcript.h"
 
+#include "Text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,19 +11,6 @@ namespace dravlin {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // Reads "1234 > 1B 50 ..." into event; the reason when the line is none.
 std::string parseLine(const std::string& line, LineEvent& event) {
@@ -52,8 +41,8 @@ std::string parseLine(const std::string& line, LineEvent& event) {
         if (line[at] == '|') {
             break;
         }
-        const int high = hexDigit(line[at]);
-        const int low = at + 1 < line.size() ? hexDigit(line[at + 1]) : -1;
+        const int high = hexDigitValue(line[at]);
+        const int low = at + 1 < line.size() ? hexDigitValue(line[at + 1]) : -1;
         if (high < 0 || low < 0 || (at + 2 < line.size() && line[at + 2] != ' ')) {
             return "expected two hex digits at column " + std::to_string(at + 1);
         }

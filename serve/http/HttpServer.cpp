@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include "Text.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -64,27 +66,15 @@ constexpr Clock::time_point kHandling = Clock::time_point::max();
 constexpr std::chrono::milliseconds kDrainTime{1000};
 constexpr std::size_t kDrainBytes = 1024 * 1024;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "/sales/A%20B?x=1" -> "/sales/A B"; an escape that is not one stays as it came.
 std::string pathOf(std::string_view target) {
     target = target.substr(0, target.find('?'));
     std::string path;
     for (std::size_t i = 0; i < target.size(); ++i) {
-        if (target[i] == '%' && i + 2 < target.size() && hexValue(target[i + 1]) >= 0 &&
-            hexValue(target[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(target[i + 1]) * 16 + hexValue(target[i + 2]));
+        if (target[i] == '%' && i + 2 < target.size() && hexDigitValue(target[i + 1]) >= 0 &&
+            hexDigitValue(target[i + 2]) >= 0) {
+            path +=
+                static_cast<char>(hexDigitValue(target[i + 1]) * 16 + hexDigitValue(target[i + 2]));
             i += 2;
         } else {
             path += target[i];

@@ -144,9 +144,10 @@ void Journal::lockFile() {
                            "; stop that one first, or give this one a journal of its own "
                            "(--journal)"};
     }
+    // The PID only names this service to a second one; the lock holds whether it is written.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.data(), pid.size(), 0) < 0) {
-        // The PID only helps the message of a second service; the lock itself holds.
+    if (::ftruncate(lockFd_, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(lockFd_, pid.data(), pid.size(), 0);
     }
 }
 

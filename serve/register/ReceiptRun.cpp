@@ -136,23 +136,11 @@ Answer ReceiptRun::runGuarded(std::size_t step) {
 // is not left holding it, and what the journal still says lets a retry of the same sale id
 // settle it once the journal is writable again.
 Answer ReceiptRun::journalFailed(const JournalError& error) {
-    std::string state = "whether a receipt is open on the register could not be read";
-    for (int attempt = 0; attempt < kCancels; ++attempt) {
-        const std::optional<ReceiptView> view = SettledReceipt(session_).agreedReceipt();
-        if (!view) {
-            continue;
-        }
-        if (!view->open) {
-            state = attempt == 0 ? "no receipt is open on the register"
-                                 : "the open receipt was cancelled";
-            break;
-        }
-        try {
-            session_.cancelReceipt();
-        } catch (const CommError&) {
-        } catch (const ECRStringError&) {
-        }
-    }
+    bool cancelSent = false;
+    const std::string state = !closeOpenReceipt([] {}, cancelSent)
+                                  ? "the register did not show its receipt closed; cancel it there"
+                              : cancelSent ? "the open receipt was cancelled"
+                                           : "no receipt is open on the register";
     Answer answer = failure(500, "journal", 0,
                             error.text + "; " + state +
                                 ". Retry the same sale id once the journal can be written: its "
@@ -296,24 +284,33 @@ Answer ReceiptRun::runFrom(std::size_t step) {
     return end(sale::kDone, std::nullopt);
 }
 
-// Ends a receipt that will not be made as asked: whatever of it is open goes, and the register
-// tells whether anything of it was paid.
-Answer ReceiptRun::cancelAndEnd(std::size_t step, const StepEnd& why) {
-    const bool payment = plan_.steps[step].kind == ReceiptStep::Kind::Payment;
+bool ReceiptRun::closeOpenReceipt(const std::function<void()>& onCancel, bool& cancelSent) {
+    cancelSent = false;
     for (int attempt = 0; attempt < kCancels; ++attempt) {
         const std::optional<ReceiptView> view = SettledReceipt(session_).agreedReceipt();
         if (!view) {
             continue;
         }
-        if (view->open) {
-            try {
-                session_.cancelReceipt();
-            } catch (const CommError&) {
-            } catch (const ECRStringError&) {
-            }
-            note(step, "cancel sent");
-            continue;
+        if (!view->open) {
+            return true;
         }
+        try {
+            session_.cancelReceipt();
+        } catch (const CommError&) {
+        } catch (const ECRStringError&) {
+        }
+        cancelSent = true;
+        onCancel();
+    }
+    return false;
+}
+
+// Ends a receipt that will not be made as asked: whatever of it is open goes, and the register
+// tells whether anything of it was paid.
+Answer ReceiptRun::cancelAndEnd(std::size_t step, const StepEnd& why) {
+    const bool payment = plan_.steps[step].kind == ReceiptStep::Kind::Payment;
+    bool cancelSent = false;
+    if (closeOpenReceipt([this, step] { note(step, "cancel sent"); }, cancelSent)) {
         const std::optional<std::int64_t> turnover = SettledReceipt(session_).agreedTurnover();
         if (turnover == turnoverBefore_) {
             return end(why.kind == "refused" ? sale::kRefused : sale::kNotDone, why);
@@ -322,7 +319,6 @@ Answer ReceiptRun::cancelAndEnd(std::size_t step, const StepEnd& why) {
             note(step, "paid, as the turnover shows");
             return end(sale::kDone, std::nullopt);
         }
-        break;
     }
     return end(sale::kUnknown, StepEnd{why.kind == "refused" ? "unknown" : why.kind, why.code,
                                        why.text + "; whether the receipt was made is not known: "

@@ -6,6 +6,7 @@
 #include "ReceiptPlan.h"
 #include "SettledReceipt.h"
 
+#include <functional>
 #include <optional>
 
 namespace dravlin::serve {
@@ -52,6 +53,9 @@ private:
     // One read before the first byte of a receipt: false when the register gave no reply.
     bool registerAnswers();
     Answer cancelAndEnd(std::size_t step, const StepEnd& why);
+    // Cancels what of a receipt is open until the register's agreeing reads show none open:
+    // false when they never did within kCancels reads. onCancel runs after each cancel sent.
+    bool closeOpenReceipt(const std::function<void()>& onCancel, bool& cancelSent);
     Answer end(const std::string& state, const std::optional<StepEnd>& why);
     Settlement send(std::size_t step);
     bool receiptAsExpected(std::size_t step);

@@ -344,6 +344,11 @@ class TokenTest(unittest.TestCase):
                 ({"Authorization": "Bearer " + token + "x"}, 401),
                 ({"Authorization": "Basic " + token}, 401),
                 ({"Authorization": "Bearer " + token}, 200),
+                # The scheme is a name and ignores case; the token itself is compared whole.
+                ({"Authorization": "bearer " + token}, 200),
+                ({"Authorization": "BEARER " + token}, 200),
+                ({"Authorization": "bearer " + token.upper()}, 401),
+                ({"Authorization": "bearer" + token}, 401),
             ]
             for headers, expected in cases:
                 with self.subTest(headers=headers):

@@ -261,37 +261,5 @@ class HttpFrontTest(unittest.TestCase):
         self.assertEqual(self.service.request("GET", "/registers")[0], 200)
 
 
-class BearerSchemeTest(unittest.TestCase):
-    """The scheme is a name and ignores case; the token itself is compared whole."""
-
-    def test_bearer_in_any_case(self):
-        folder = workdir("http_front_token")
-        token_file = os.path.join(folder, "serve-token")
-        token = "Case-Matters-0123456789"
-        with open(token_file, "w") as out:
-            out.write(token + "\n")
-        os.chmod(token_file, 0o600)
-        sim = Sim(folder)
-        service = Service({1: "tcp://127.0.0.1:%d" % sim.port}, fresh_journal(folder),
-                          "--listen", "0.0.0.0:0", "--token-file", token_file)
-        try:
-            cases = [
-                ("Bearer " + token, 200),
-                ("bearer " + token, 200),
-                ("BEARER " + token, 200),
-                ("bearer " + token.lower(), 401),
-                ("bearer" + token, 401),
-                ("Basic " + token, 401),
-            ]
-            for authorization, expected in cases:
-                with self.subTest(authorization=authorization):
-                    status, body, _ = service.request("GET", "/registers", None,
-                                                      {"Authorization": authorization})
-                    self.assertEqual(status, expected, body)
-        finally:
-            service.stop()
-            sim.stop()
-
-
 if __name__ == "__main__":
     unittest.main(verbosity=2)
